@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "kernel/kernel.h"
+TEST(Kernel, Builds) { SUCCEED(); }

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "soc/core/regbus.h"
+TEST(SocCore, Builds) { SUCCEED(); }
