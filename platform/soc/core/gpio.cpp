@@ -13,6 +13,8 @@ namespace {
 constexpr int kPorts = 4;
 constexpr uint32_t kDataBase = 0x00;
 constexpr uint32_t kDirBase = 0x10;
+// Pins wired to a line from reset: the TIP line (pin 2).
+constexpr uint32_t kWiredAtReset[kPorts] = {1u << 2, 0, 0, 0};
 
 class Gpio final : public Device {
 public:
@@ -49,7 +51,10 @@ public:
 
     bool level(int pin) {
         std::lock_guard<std::mutex> lock(mu_);
-        return (read_word_locked(kDataBase + 4u * (pin / 32)) >> (pin % 32)) & 1u;
+        const int p = pin / 32;
+        const uint32_t bit = 1u << (pin % 32);
+        const bool own = !(regs_[(kDirBase / 4) + p] & bit) || (regs_[p] & bit);
+        return own && (external_[p] & bit);
     }
 
     bool driven_low(int pin) {
@@ -60,6 +65,7 @@ public:
     void set_external(int pin, bool level) {
         std::lock_guard<std::mutex> lock(mu_);
         const uint32_t bit = 1u << (pin % 32);
+        wired_[pin / 32] |= bit;
         if (level) external_[pin / 32] |= bit;
         else external_[pin / 32] &= ~bit;
     }
@@ -80,6 +86,7 @@ public:
         std::lock_guard<std::mutex> lock(mu_);
         for (auto& r : regs_) r = 0;
         for (auto& e : external_) e = 0xFFFFFFFFu;
+        for (int p = 0; p < kPorts; ++p) wired_[p] = kWiredAtReset[p];
         listeners_.clear();
     }
 
@@ -95,7 +102,8 @@ private:
             const int p = static_cast<int>(aligned / 4);
             const uint32_t driven = regs_[(kDirBase / 4) + p];
             const uint32_t own = (driven & regs_[p]) | ~driven;  // 1 where not driven
-            return own & external_[p];
+            const uint32_t line = own & external_[p];
+            return (line & wired_[p]) | (regs_[p] & ~wired_[p]);
         }
         return regs_[aligned / 4];
     }
@@ -103,6 +111,7 @@ private:
     std::mutex mu_;
     uint32_t regs_[kGpioSize / 4] = {};
     uint32_t external_[kPorts] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    uint32_t wired_[kPorts] = {kWiredAtReset[0], kWiredAtReset[1], kWiredAtReset[2], kWiredAtReset[3]};
     std::map<int, GpioListener> listeners_;
     int next_token_ = 1;
 };

@@ -8,14 +8,16 @@
 //
 // Pins and levels. Pin n is bit n % 32 of port n / 32 (the SBUS TIP line is
 // pin 2: port 0 bit 2; the power-on line of start-up is pin 36: port 1 bit 4).
-// A pin's line is a wired-AND with a pull-up: its level is 1 unless this end
-// drives it low (direction bit 1 and data bit 0) or the far end pulls it low
-// (gpio_set_external_input(pin, false)). Reading a data register returns the
-// levels of its 32 pins (for a pin this end drives high but the far end pulls
-// low, 0). So the far end of a wired line (the TIP line) calls
-// gpio_set_external_input(2, false) to hold it and (2, true) to release it,
-// and an input pin from some other source is set the same way.
-//
+// Every pin's line is a wired-AND with a pull-up: its level (gpio_level) is 1
+// unless this end drives it low (direction bit 1 and data bit 0) or the far
+// end pulls it low (gpio_set_external_input(pin, false)).
+// Reading a data register returns, for a wired pin, its line level (for a pin
+// this end drives high but the far end pulls low: 0), and for every other pin
+// the value written. Wired pins: pin 2 (TIP) from reset, and every pin that
+// gpio_set_external_input has been called for. So the far end of the TIP line
+// calls gpio_set_external_input(2, false) to hold it and (2, true) to release
+// it, and an input pin from some other source is set the same way; output
+// pins keep reading back what was written, read-modify-write included.
 // Listeners. gpio_on_output_change registers a listener that is called after
 // every register write through the bus, with the register's offset and the
 // value stored, on the writer's thread, outside any GPIO lock (the writer may
@@ -41,7 +43,8 @@ using GpioListener = std::function<void(uint32_t offset, uint32_t value)>;
 int gpio_on_output_change(GpioListener listener);   // returns a token
 void gpio_remove_listener(int token);
 
-// All registers 0, every external input released (1), no listeners.
+// All registers 0, every external input released (1), only pin 2 wired, no
+// listeners.
 void gpio_reset();
 
 }  // namespace soc
