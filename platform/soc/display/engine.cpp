@@ -1,0 +1,960 @@
+#include "soc/display/engine.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "kernel/physmem/physmem.h"
+#include "soc/display/fault.h"
+
+namespace soc::display {
+namespace {
+
+constexpr uint32_t kSegment = 0x08000000u;
+constexpr uint32_t kAddrMask = 0x07FFFFFFu;
+
+// Register numbers.
+enum : uint32_t {
+  kRegTexMap = 0x0030,  // .. 0x0035
+  kRegMode = 0x0108,
+  kRegLine = 0x0109,
+  kRegSource = 0x010A,
+  kRegSampling = 0x010B,
+  kRegCopySrc = 0x010C,
+  kRegTarget = 0x0110,
+  kRegPitch = 0x0111,
+  kRegTexAddr = 0x0113,
+  kRegClipX0 = 0x0115,
+  kRegClipX1 = 0x0116,
+  kRegClipY0 = 0x0117,
+  kRegClipY1 = 0x0118,
+  kRegTexSize = 0x0119,
+  kRegAlphaMap = 0x011D,
+  kRegFg = 0x0120,
+  kRegAlpha = 0x0122,
+  kRegVertex = 0x2010,
+};
+
+bool known_register(uint32_t r) {
+  return (r >= 0x0030 && r <= 0x0038) || r == 0x009A || (r >= 0x0108 && r <= 0x010C) || r == 0x0110 ||
+         r == 0x0111 || r == 0x0113 || (r >= 0x0115 && r <= 0x0119) || r == 0x011B || r == 0x011D ||
+         (r >= 0x0120 && r <= 0x0122) || r == 0x2010;
+}
+
+// Host address of [phys, phys + len) in usable video memory, else nullptr.
+uint8_t* region(uint64_t phys, uint64_t len) {
+  const uint64_t lo = uint64_t{physmem::kArenaBase} + physmem::kReserved;
+  const uint64_t hi = uint64_t{physmem::kArenaBase} + physmem::kArenaSize;
+  if (phys < lo || phys > hi || len > hi - phys) return nullptr;
+  return physmem::host(static_cast<uint32_t>(phys), static_cast<size_t>(len));
+}
+
+inline uint64_t phys_of(uint32_t a) { return kSegment | (a & kAddrMask); }
+inline uint32_t phys32(uint32_t a) { return static_cast<uint32_t>(phys_of(a)); }
+
+inline int32_t pt_x(uint32_t p) { return static_cast<int16_t>(p & 0xFFFF); }
+inline int32_t pt_y(uint32_t p) { return static_cast<int16_t>(p >> 16); }
+
+// ---- pixels -------------------------------------------------------------
+
+inline unsigned div255(unsigned x) { return x / 255u; }
+
+// x / 255 for x <= 65534, in 16-bit arithmetic.
+inline uint16_t div255_16(unsigned x) { return static_cast<uint16_t>((x + 1 + (x >> 8)) >> 8); }
+
+// Branch-free and in 16-bit lanes so that rows of it vectorise.
+inline uint16_t blend16(uint16_t s, uint16_t d, unsigned alpha) {
+  const uint16_t a = static_cast<uint16_t>(alpha > 255 ? 255 : alpha);
+  const uint16_t ia = static_cast<uint16_t>(255 - a);
+  const uint16_t r = div255_16(static_cast<uint16_t>(((s >> 10) & 31) * a + ((d >> 10) & 31) * ia + 127));
+  const uint16_t g = div255_16(static_cast<uint16_t>(((s >> 5) & 31) * a + ((d >> 5) & 31) * ia + 127));
+  const uint16_t b = div255_16(static_cast<uint16_t>((s & 31) * a + (d & 31) * ia + 127));
+  const uint16_t m = static_cast<uint16_t>(0x8000 | r << 10 | g << 5 | b);
+  return a == 0 ? d : (a == 255 ? s : m);
+}
+
+inline uint32_t blend32(uint32_t s, uint32_t d, unsigned a) {
+  if (a >= 255) return s;
+  if (a == 0) return d;
+  const unsigned ia = 255 - a;
+  const unsigned r = div255(((s >> 16) & 255) * a + ((d >> 16) & 255) * ia + 127);
+  const unsigned g = div255(((s >> 8) & 255) * a + ((d >> 8) & 255) * ia + 127);
+  const unsigned b = div255((s & 255) * a + (d & 255) * ia + 127);
+  const unsigned al = a + div255((d >> 24) * ia + 127);
+  return al << 24 | r << 16 | g << 8 | b;
+}
+
+inline uint8_t blend8(uint8_t s, uint8_t d, unsigned a) {
+  if (a >= 255) return s;
+  if (a == 0) return d;
+  return static_cast<uint8_t>(div255(s * a + d * (255 - a) + 127));
+}
+
+inline uint32_t widen5(uint32_t c) { return c << 3 | c >> 2; }
+
+inline uint32_t rgb1555_to_32(uint32_t c) {
+  return ((c & 0x8000) ? 0xFF000000u : 0u) | widen5((c >> 10) & 31) << 16 | widen5((c >> 5) & 31) << 8 |
+         widen5(c & 31);
+}
+
+// A device colour in the target's format.
+inline uint32_t device_colour(uint32_t c, int bpp) {
+  if (bpp == 2) return c & 0xFFFF;
+  if (bpp == 4) return rgb1555_to_32(c & 0xFFFF);
+  return c & 0xFF;
+}
+
+inline unsigned pixel_alpha(uint32_t v, int bpp) {
+  if (bpp == 2) return (v & 0x8000) ? 255 : 0;
+  if (bpp == 4) return v >> 24;
+  return 255;
+}
+
+inline uint32_t load(const uint8_t* p, int bpp) {
+  if (bpp == 2) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+  }
+  if (bpp == 4) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+  return *p;
+}
+
+inline void store(uint8_t* p, int bpp, uint32_t v) {
+  if (bpp == 2) {
+    const uint16_t w = static_cast<uint16_t>(v);
+    std::memcpy(p, &w, 2);
+  } else if (bpp == 4) {
+    std::memcpy(p, &v, 4);
+  } else {
+    *p = static_cast<uint8_t>(v);
+  }
+}
+
+inline uint32_t blend_any(uint32_t s, uint32_t d, unsigned a, int bpp) {
+  if (bpp == 2) return blend16(static_cast<uint16_t>(s), static_cast<uint16_t>(d), a);
+  if (bpp == 4) return blend32(s, d, a);
+  return blend8(static_cast<uint8_t>(s), static_cast<uint8_t>(d), a);
+}
+
+// Writes v over n pixels at p, blended with constant alpha a.
+void fill_row(uint8_t* p, int bpp, uint32_t v, int n) {
+  if (bpp == 2) {
+    uint16_t* q = reinterpret_cast<uint16_t*>(p);
+    const uint16_t w = static_cast<uint16_t>(v);
+    if ((reinterpret_cast<uintptr_t>(q) & 1) == 0) {
+      std::fill_n(q, n, w);
+    } else {
+      for (int i = 0; i < n; ++i) store(p + 2 * i, 2, w);
+    }
+  } else if (bpp == 4) {
+    if ((reinterpret_cast<uintptr_t>(p) & 3) == 0) {
+      std::fill_n(reinterpret_cast<uint32_t*>(p), n, v);
+    } else {
+      for (int i = 0; i < n; ++i) store(p + 4 * i, 4, v);
+    }
+  } else {
+    std::memset(p, static_cast<int>(v & 0xFF), static_cast<size_t>(n));
+  }
+}
+
+void blend_row_const(uint8_t* p, int bpp, uint32_t v, unsigned a, int n) {
+  if (a >= 255) {
+    fill_row(p, bpp, v, n);
+    return;
+  }
+  if (a == 0) return;
+  if (bpp == 2 && (reinterpret_cast<uintptr_t>(p) & 1) == 0) {
+    uint16_t* q = reinterpret_cast<uint16_t*>(p);
+    const uint16_t ia = static_cast<uint16_t>(255 - a);
+    const uint16_t sr = static_cast<uint16_t>(((v >> 10) & 31) * a + 127);
+    const uint16_t sg = static_cast<uint16_t>(((v >> 5) & 31) * a + 127);
+    const uint16_t sb = static_cast<uint16_t>((v & 31) * a + 127);
+    for (int i = 0; i < n; ++i) {
+      const uint16_t d = q[i];
+      const uint16_t r = div255_16(static_cast<uint16_t>(sr + ((d >> 10) & 31) * ia));
+      const uint16_t g = div255_16(static_cast<uint16_t>(sg + ((d >> 5) & 31) * ia));
+      const uint16_t b = div255_16(static_cast<uint16_t>(sb + (d & 31) * ia));
+      q[i] = static_cast<uint16_t>(0x8000 | r << 10 | g << 5 | b);
+    }
+    return;
+  }
+  for (int i = 0; i < n; ++i) store(p + i * bpp, bpp, blend_any(v, load(p + i * bpp, bpp), a, bpp));
+}
+
+// One row of an alpha-map blend (the rows never overlap).
+void blend_row_map(uint16_t* __restrict d, const uint16_t* __restrict c, const uint8_t* __restrict a, int n) {
+  for (int i = 0; i < n; ++i) d[i] = blend16(c[i], d[i], a[i]);
+}
+
+// The drawable window of the current target.
+struct Target {
+  uint32_t addr = 0;
+  int64_t pitch = 0;  // pixels
+  int bpp = 2;
+  int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive; empty when x1 < x0
+};
+
+struct Rect {
+  int32_t x0, y0, x1, y1;  // inclusive
+  bool empty() const { return x1 < x0 || y1 < y0; }
+};
+
+Rect intersect(Rect a, const Target& t) {
+  return Rect{std::max(a.x0, t.x0), std::max(a.y0, t.y0), std::min(a.x1, t.x1), std::min(a.y1, t.y1)};
+}
+
+// Host memory of rectangle r of a surface at address a with the given pitch
+// (pixels) and bytes per pixel: pointer to pixel (r.x0, r.y0), or nullptr.
+uint8_t* surface(uint32_t a, int64_t pitch, int bpp, const Rect& r) {
+  const uint64_t first = (static_cast<uint64_t>(r.y0) * pitch + r.x0) * bpp;
+  const uint64_t last = (static_cast<uint64_t>(r.y1) * pitch + r.x1 + 1) * bpp;
+  return region(phys_of(a) + first, last - first);
+}
+
+// 24.8 edge function helpers for triangles.
+struct Edge {
+  int64_t a, b, c;  // w(x, y) = a x + b y + c
+  bool top_left;
+};
+
+Edge make_edge(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  Edge e;
+  e.a = -(y1 - y0);
+  e.b = x1 - x0;
+  e.c = -(e.a * x0 + e.b * y0);
+  const int64_t dx = x1 - x0, dy = y1 - y0;
+  e.top_left = (dy == 0 && dx > 0) || dy < 0;
+  return e;
+}
+
+inline bool inside(const Edge& e, int64_t w) { return w > 0 || (w == 0 && e.top_left); }
+
+}  // namespace
+
+DrawingEngine::DrawingEngine() : regs_(0x10000, 0) { reset(); }
+
+void DrawingEngine::reset() {
+  std::fill(regs_.begin(), regs_.end(), 0);
+  regs_[kRegSource] = 0x600;
+  regs_[kRegVertex] = 0x60;
+  regs_[kRegTexMap + 1] = 0x10000;
+  regs_[kRegTexMap + 5] = 0x10000;
+  prim_ = 0;
+  verts_.clear();
+}
+
+bool DrawingEngine::fault(const char* fmt, ...) {
+  char msg[256];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(msg, sizeof msg, fmt, ap);
+  va_end(ap);
+  char full[400];
+  std::snprintf(full, sizeof full, "drawing engine: %s (list 0x%08X, word %u)", msg, list_, word_);
+  last_fault_ = full;
+  record_fault(last_fault_);
+  return false;
+}
+
+namespace {
+
+// Reads the target registers into t; false (with fault text in why) for a
+// target the engine cannot draw into.
+// The drawable window of a surface of the given pitch under the clip registers.
+Target window(const std::vector<uint32_t>& regs, int64_t pitch) {
+  Target t;
+  t.pitch = pitch;
+  t.x0 = 0;
+  t.y0 = 0;
+  t.x1 = static_cast<int32_t>(std::min<int64_t>(pitch, 0x10000) - 1);
+  t.y1 = 0xFFFF;
+  if (regs[kRegMode] & 0x300) {
+    t.x0 = std::max<int32_t>(t.x0, regs[kRegClipX0] & 0xFFF);
+    t.x1 = std::min<int32_t>(t.x1, regs[kRegClipX1] & 0xFFF);
+    t.y0 = std::max<int32_t>(t.y0, regs[kRegClipY0] & 0xFFF);
+    t.y1 = std::min<int32_t>(t.y1, regs[kRegClipY1] & 0xFFF);
+  }
+  return t;
+}
+
+bool read_target(const std::vector<uint32_t>& regs, Target& t, const char** why) {
+  const uint32_t mode = regs[kRegMode];
+  switch (mode & 0x18000) {
+    case 0x8000: t.bpp = 2; break;
+    case 0x10000: t.bpp = 1; break;
+    case 0: t.bpp = 4; break;
+    default: *why = "target format 0x18000 is not a pixel format"; return false;
+  }
+  const int bpp = t.bpp;
+  t = window(regs, regs[kRegPitch]);
+  t.bpp = bpp;
+  t.addr = regs[kRegTarget];
+  return true;
+}
+
+}  // namespace
+
+// 0x09410000: opaque fill with the foreground.
+bool DrawingEngine::exec_fill(const uint32_t* op) {
+  Target t;
+  const char* why = nullptr;
+  if (!read_target(regs_, t, &why)) return fault("fill: %s", why);
+  const int32_t x = op[0] & 0xFFF, y = (op[0] >> 16) & 0xFFF;
+  const int32_t w = op[1] & 0xFFF, h = (op[1] >> 16) & 0xFFF;
+  const Rect r = intersect(Rect{x, y, x + w - 1, y + h - 1}, t);
+  if (r.empty()) return true;
+  uint8_t* p = surface(t.addr, t.pitch, t.bpp, r);
+  if (p == nullptr) return fault("fill outside video memory (target 0x%08X)", phys32(t.addr));
+  const uint32_t v = device_colour(regs_[kRegFg], t.bpp);
+  const int n = r.x1 - r.x0 + 1;
+  const size_t row = static_cast<size_t>(t.pitch) * t.bpp;
+  for (int32_t j = r.y0; j <= r.y1; ++j, p += row) fill_row(p, t.bpp, v, n);
+  return true;
+}
+
+// 0x0F440000: rectangle copy in the target's pixel format.
+bool DrawingEngine::exec_copy(const uint32_t* op) {
+  Target t;
+  const char* why = nullptr;
+  if (!read_target(regs_, t, &why)) return fault("copy: %s", why);
+  const uint32_t src = op[0], dst = op[3];
+  const int64_t sp = op[1], dp = op[4];
+  const int32_t sx = op[2] & 0xFFF, sy = (op[2] >> 16) & 0xFFF;
+  const int32_t dx = op[5] & 0xFFF, dy = (op[5] >> 16) & 0xFFF;
+  const int32_t w = op[6] & 0xFFF, h = (op[6] >> 16) & 0xFFF;
+  // The destination is clipped like a target of its own pitch.
+  const Target d = window(regs_, dp);
+  const Rect r = intersect(Rect{dx, dy, dx + w - 1, dy + h - 1}, d);
+  if (r.empty()) return true;
+  const Rect s{sx + (r.x0 - dx), sy + (r.y0 - dy), sx + (r.x1 - dx), sy + (r.y1 - dy)};
+  if (s.x1 >= sp) return fault("copy source wider than its pitch");
+  const int bpp = t.bpp;
+  uint8_t* dq = surface(dst, dp, bpp, r);
+  const uint8_t* sq = surface(src, sp, bpp, s);
+  if (dq == nullptr || sq == nullptr) return fault("copy outside video memory (0x%08X -> 0x%08X)", phys32(src), phys32(dst));
+  const int n = r.x1 - r.x0 + 1, rows = r.y1 - r.y0 + 1;
+  const size_t bytes = static_cast<size_t>(n) * bpp;
+  int64_t srow = sp * bpp, drow = dp * bpp;
+  // Copy bottom-up when the destination lies after an overlapping source.
+  if (dq > sq && dq < sq + srow * (rows - 1) + bytes) {
+    sq += srow * (rows - 1);
+    dq += drow * (rows - 1);
+    srow = -srow;
+    drow = -drow;
+  }
+  const bool keyed = (regs_[kRegCopySrc] & 0x2) && bpp == 2;
+  for (int j = 0; j < rows; ++j, sq += srow, dq += drow) {
+    if (!keyed) {
+      std::memmove(dq, sq, bytes);
+      continue;
+    }
+    for (int i = 0; i < n; ++i) {
+      const uint32_t v = load(sq + 2 * i, 2);
+      if (v & 0x8000) store(dq + 2 * i, 2, v);
+    }
+  }
+  return true;
+}
+
+// 0x1F000000: colour blended into the target through an 8-bit alpha map.
+bool DrawingEngine::exec_alpha_blend(const uint32_t* op) {
+  Target t;
+  const char* why = nullptr;
+  if (!read_target(regs_, t, &why)) return fault("alpha-map blend: %s", why);
+  const uint32_t col = op[0];
+  const int64_t cp = op[1], ap = op[3];
+  const uint32_t am = regs_[kRegAlphaMap];
+  const int32_t cx = op[2] & 0xFFF, cy = (op[2] >> 16) & 0xFFF;
+  const int32_t ax = op[4] & 0xFFF, ay = (op[4] >> 16) & 0xFFF;
+  const int32_t dx = op[5] & 0xFFF, dy = (op[5] >> 16) & 0xFFF;
+  const int32_t w = op[6] & 0xFFF, h = (op[6] >> 16) & 0xFFF;
+  const Rect r = intersect(Rect{dx, dy, dx + w - 1, dy + h - 1}, t);
+  if (r.empty()) return true;
+  const int32_t ox = r.x0 - dx, oy = r.y0 - dy;
+  const Rect cr{cx + ox, cy + oy, cx + ox + (r.x1 - r.x0), cy + oy + (r.y1 - r.y0)};
+  const Rect ar{ax + ox, ay + oy, ax + ox + (r.x1 - r.x0), ay + oy + (r.y1 - r.y0)};
+  if (cr.x1 >= cp || ar.x1 >= ap) return fault("alpha-map blend source wider than its pitch");
+  const int bpp = t.bpp;
+  uint8_t* dq = surface(t.addr, t.pitch, bpp, r);
+  const uint8_t* cq = surface(col, cp, bpp, cr);
+  const uint8_t* aq = surface(am, ap, 1, ar);
+  if (dq == nullptr || cq == nullptr || aq == nullptr)
+    return fault("alpha-map blend outside video memory (colour 0x%08X, alpha 0x%08X, target 0x%08X)", phys32(col),
+                 phys32(am), phys32(t.addr));
+  const bool keyed = (regs_[kRegCopySrc] & 0x2) && bpp == 2;
+  const int n = r.x1 - r.x0 + 1;
+  for (int32_t j = r.y0; j <= r.y1; ++j) {
+    if (bpp == 2 && !keyed && (reinterpret_cast<uintptr_t>(dq) & 1) == 0 &&
+        (reinterpret_cast<uintptr_t>(cq) & 1) == 0) {
+      blend_row_map(reinterpret_cast<uint16_t*>(dq), reinterpret_cast<const uint16_t*>(cq), aq, n);
+    } else {
+      for (int i = 0; i < n; ++i) {
+        const uint32_t s = load(cq + i * bpp, bpp);
+        if (keyed && !(s & 0x8000)) continue;
+        store(dq + i * bpp, bpp, blend_any(s, load(dq + i * bpp, bpp), aq[i], bpp));
+      }
+    }
+    dq += t.pitch * bpp;
+    cq += cp * bpp;
+    aq += ap;
+  }
+  return true;
+}
+
+namespace {
+
+// Texture unit: texels of the target's format, sampled nearest or bilinear.
+struct Texture {
+  const uint8_t* mem = nullptr;  // texel (0, v0)
+  int32_t v0 = 0, v1 = -1;       // rows available
+  int64_t pitch = 0;             // bytes
+  int32_t tw = 0, th = 0;
+  int bpp = 2;
+  bool bilinear = false;
+  bool alpha = false;  // texels carry alpha
+
+  // Colour and alpha of the sample at (u, v) in 16.16 texels.
+  inline void sample(int64_t u, int64_t v, uint32_t& c, unsigned& a) const {
+    if (!bilinear) {
+      const int32_t x = static_cast<int32_t>(std::clamp<int64_t>(u >> 16, 0, tw - 1));
+      const int32_t y = static_cast<int32_t>(std::clamp<int64_t>(v >> 16, v0, v1));
+      c = load(mem + (y - v0) * pitch + x * bpp, bpp);
+      a = alpha ? pixel_alpha(c, bpp) : 255;
+      return;
+    }
+    const int64_t us = u - 0x8000, vs = v - 0x8000;
+    const int32_t xa = static_cast<int32_t>(std::clamp<int64_t>(us >> 16, 0, tw - 1));
+    const int32_t xb = static_cast<int32_t>(std::clamp<int64_t>((us >> 16) + 1, 0, tw - 1));
+    const int32_t ya = static_cast<int32_t>(std::clamp<int64_t>(vs >> 16, v0, v1));
+    const int32_t yb = static_cast<int32_t>(std::clamp<int64_t>((vs >> 16) + 1, v0, v1));
+    const unsigned fu = static_cast<unsigned>((us & 0xFFFF) >> 8), fv = static_cast<unsigned>((vs & 0xFFFF) >> 8);
+    const uint32_t t[4] = {load(mem + (ya - v0) * pitch + xa * bpp, bpp), load(mem + (ya - v0) * pitch + xb * bpp, bpp),
+                           load(mem + (yb - v0) * pitch + xa * bpp, bpp), load(mem + (yb - v0) * pitch + xb * bpp, bpp)};
+    const unsigned wgt[4] = {(256 - fu) * (256 - fv), fu * (256 - fv), (256 - fu) * fv, fu * fv};
+    unsigned ch[4] = {0, 0, 0, 0};  // a, r, g, b (8-bit values scaled by 65536)
+    for (int k = 0; k < 4; ++k) {
+      unsigned ta = alpha ? pixel_alpha(t[k], bpp) : 255, tr, tg, tb;
+      if (bpp == 2) {
+        tr = widen5((t[k] >> 10) & 31);
+        tg = widen5((t[k] >> 5) & 31);
+        tb = widen5(t[k] & 31);
+      } else if (bpp == 4) {
+        tr = (t[k] >> 16) & 255;
+        tg = (t[k] >> 8) & 255;
+        tb = t[k] & 255;
+      } else {
+        tr = tg = tb = t[k] & 255;
+      }
+      ch[0] += ta * wgt[k];
+      ch[1] += tr * wgt[k];
+      ch[2] += tg * wgt[k];
+      ch[3] += tb * wgt[k];
+    }
+    for (unsigned& x : ch) x = (x + 32768) >> 16;
+    a = ch[0];
+    if (bpp == 2) {
+      c = 0x8000 | (ch[1] >> 3) << 10 | (ch[2] >> 3) << 5 | (ch[3] >> 3);
+    } else if (bpp == 4) {
+      c = ch[0] << 24 | ch[1] << 16 | ch[2] << 8 | ch[3];
+    } else {
+      c = ch[1];
+    }
+  }
+};
+
+// Texture rows v0..v1 that samples with v in [vmin, vmax] (16.16 texels) touch.
+void texel_rows(int64_t vmin, int64_t vmax, bool bilinear, int32_t th, int32_t& v0, int32_t& v1) {
+  if (bilinear) {
+    vmin -= 0x8000;
+    vmax -= 0x8000;
+  }
+  v0 = static_cast<int32_t>(std::clamp<int64_t>(vmin >> 16, 0, th - 1));
+  v1 = static_cast<int32_t>(std::clamp<int64_t>((vmax >> 16) + (bilinear ? 1 : 0), 0, th - 1));
+}
+
+}  // namespace
+
+// 0x05600000: span (trapezoid) filled with the foreground or textured.
+bool DrawingEngine::exec_span(const uint32_t* op) {
+  Target t;
+  const char* why = nullptr;
+  if (!read_target(regs_, t, &why)) return fault("span: %s", why);
+  const int64_t top = static_cast<int32_t>(op[0]);
+  const int64_t left = static_cast<int32_t>(op[1]), lstep = static_cast<int32_t>(op[2]);
+  const int64_t ox = static_cast<int32_t>(op[3]), oy = top + static_cast<int32_t>(op[4]);
+  const int64_t right = static_cast<int32_t>(op[5]), rstep = static_cast<int32_t>(op[6]);
+  const int64_t height = static_cast<int32_t>(op[8]);
+  if (height <= 0) return true;
+  // Rows whose centre lies in [top, top + height).
+  const int64_t ja = (top - 0x8000 + 0xFFFF) >> 16;
+  const int64_t jb = (top + height - 0x8000 + 0xFFFF) >> 16;  // exclusive
+  const int32_t j0 = static_cast<int32_t>(std::max<int64_t>(ja, t.y0));
+  const int32_t j1 = static_cast<int32_t>(std::min<int64_t>(jb - 1, t.y1));
+  if (j1 < j0 || t.x1 < t.x0) return true;
+  auto cols = [&](int32_t j, int32_t& i0, int32_t& i1) {
+    const int64_t cy = (int64_t{j} << 16) + 0x8000 - top;
+    const int64_t l = left + ((lstep * cy) >> 16), r = right + ((rstep * cy) >> 16);
+    i0 = static_cast<int32_t>(std::max<int64_t>((l - 0x8000 + 0xFFFF) >> 16, t.x0));
+    i1 = static_cast<int32_t>(std::min<int64_t>(((r - 0x8000 + 0xFFFF) >> 16) - 1, t.x1));
+  };
+  // Bounding box of the covered pixels.
+  int32_t bx0 = INT32_MAX, bx1 = INT32_MIN;
+  for (int32_t j : {j0, j1}) {
+    int32_t i0, i1;
+    cols(j, i0, i1);
+    bx0 = std::min(bx0, i0);
+    bx1 = std::max(bx1, i1);
+  }
+  if (bx1 < bx0) return true;
+  const Rect box{bx0, j0, bx1, j1};
+  uint8_t* base = surface(t.addr, t.pitch, t.bpp, box);
+  if (base == nullptr) return fault("span outside video memory (target 0x%08X)", phys32(t.addr));
+  const uint32_t src = regs_[kRegSource];
+  const bool blended = src & 0x80;
+  const unsigned alpha = blended ? (regs_[kRegAlpha] & 0xFF) : 255;
+  const size_t row = static_cast<size_t>(t.pitch) * t.bpp;
+  if (!(src & 0x20000000)) {
+    const uint32_t v = device_colour(regs_[kRegFg], t.bpp);
+    for (int32_t j = j0; j <= j1; ++j) {
+      int32_t i0, i1;
+      cols(j, i0, i1);
+      if (i1 < i0) continue;
+      blend_row_const(base + (j - j0) * row + static_cast<size_t>(i0 - bx0) * t.bpp, t.bpp, v, alpha, i1 - i0 + 1);
+    }
+    return true;
+  }
+  // Textured: u, v at a pixel centre from the mapping registers.
+  const int64_t m[6] = {static_cast<int32_t>(regs_[kRegTexMap]),     static_cast<int32_t>(regs_[kRegTexMap + 1]),
+                        static_cast<int32_t>(regs_[kRegTexMap + 2]), static_cast<int32_t>(regs_[kRegTexMap + 3]),
+                        static_cast<int32_t>(regs_[kRegTexMap + 4]), static_cast<int32_t>(regs_[kRegTexMap + 5])};
+  auto uv = [&](int32_t i, int32_t j, int64_t& u, int64_t& v) {
+    const int64_t dx = (int64_t{i} << 16) + 0x8000 - ox, dy = (int64_t{j} << 16) + 0x8000 - oy;
+    u = m[0] + ((m[1] * dx + m[2] * dy) >> 16);
+    v = m[3] + ((m[4] * dx + m[5] * dy) >> 16);
+  };
+  Texture tex;
+  tex.bpp = t.bpp;
+  tex.tw = regs_[kRegTexSize] & 0x1FFF;
+  tex.th = (regs_[kRegTexSize] >> 16) & 0x1FFF;
+  tex.bilinear = regs_[kRegSampling] & 0x20;
+  tex.alpha = regs_[kRegSampling] & 0x200000;
+  if (tex.tw == 0 || tex.th == 0) return fault("span: texture size is 0");
+  tex.pitch = (t.bpp == 1 ? std::max(tex.tw, 8) : tex.tw) * t.bpp;
+  int64_t vmin = INT64_MAX, vmax = INT64_MIN;
+  for (int32_t i : {bx0, bx1})
+    for (int32_t j : {j0, j1}) {
+      int64_t u, v;
+      uv(i, j, u, v);
+      vmin = std::min(vmin, v);
+      vmax = std::max(vmax, v);
+    }
+  texel_rows(vmin, vmax, tex.bilinear, tex.th, tex.v0, tex.v1);
+  tex.mem = region(phys_of(regs_[kRegTexAddr]) + uint64_t(tex.v0) * tex.pitch,
+                   uint64_t(tex.v1 - tex.v0) * tex.pitch + uint64_t(tex.tw) * t.bpp);
+  if (tex.mem == nullptr) return fault("texture outside video memory (0x%08X)", phys32(regs_[kRegTexAddr]));
+  for (int32_t j = j0; j <= j1; ++j) {
+    int32_t i0, i1;
+    cols(j, i0, i1);
+    uint8_t* p = base + (j - j0) * row + static_cast<size_t>(i0 - bx0) * t.bpp;
+    for (int32_t i = i0; i <= i1; ++i, p += t.bpp) {
+      int64_t u, v;
+      uv(i, j, u, v);
+      uint32_t c;
+      unsigned a;
+      tex.sample(u, v, c, a);
+      if (!blended) {
+        store(p, t.bpp, c);
+      } else {
+        store(p, t.bpp, blend_any(c, load(p, t.bpp), a * alpha / 255, t.bpp));
+      }
+    }
+  }
+  return true;
+}
+
+// 0x73000000 / 0x04380001: thin line with the foreground, ends included.
+bool DrawingEngine::exec_thin_line(uint32_t p0, uint32_t p1) {
+  Target t;
+  const char* why = nullptr;
+  if (!read_target(regs_, t, &why)) return fault("line: %s", why);
+  const int32_t x0 = pt_x(p0), y0 = pt_y(p0), x1 = pt_x(p1), y1 = pt_y(p1);
+  const int width = static_cast<int>((regs_[kRegLine] >> 24) & 31) + 1;
+  const int lo = -(width - 1) / 2, hi = width / 2;  // offsets across the line
+  const bool xmajor = std::abs(x1 - x0) >= std::abs(y1 - y0);
+  // Bounding box of every pixel the line may touch, cut to the target window.
+  Rect box{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+  if (xmajor) {
+    box.y0 += lo;
+    box.y1 += hi;
+  } else {
+    box.x0 += lo;
+    box.x1 += hi;
+  }
+  const Rect c = intersect(box, t);
+  if (c.empty()) return true;
+  uint8_t* base = surface(t.addr, t.pitch, t.bpp, c);
+  if (base == nullptr) return fault("line outside video memory (target 0x%08X)", phys32(t.addr));
+  const uint32_t v = device_colour(regs_[kRegFg], t.bpp);
+  const unsigned alpha = (regs_[kRegLine] & 0x80) ? (regs_[kRegAlpha] & 0xFF) : 255;
+  auto plot = [&](int32_t x, int32_t y) {
+    if (x < c.x0 || x > c.x1 || y < c.y0 || y > c.y1) return;
+    uint8_t* p = base + ((int64_t{y} - c.y0) * t.pitch + (x - c.x0)) * t.bpp;
+    store(p, t.bpp, alpha >= 255 ? v : blend_any(v, load(p, t.bpp), alpha, t.bpp));
+  };
+  // Bresenham.
+  int32_t dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+  const int32_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int32_t err = dx + dy, x = x0, y = y0;
+  for (;;) {
+    for (int k = lo; k <= hi; ++k) xmajor ? plot(x, y + k) : plot(x + k, y);
+    if (x == x1 && y == y1) break;
+    const int32_t e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+  return true;
+}
+
+// 0x07620002: one triangle of a fan, filled with the foreground.
+bool DrawingEngine::exec_triangle(uint32_t p0, uint32_t p1, uint32_t p2) {
+  Target t;
+  const char* why = nullptr;
+  if (!read_target(regs_, t, &why)) return fault("triangle: %s", why);
+  // 24.8 vertices at pixel centres.
+  int64_t X[3] = {pt_x(p0) * 256 + 128, pt_x(p1) * 256 + 128, pt_x(p2) * 256 + 128};
+  int64_t Y[3] = {pt_y(p0) * 256 + 128, pt_y(p1) * 256 + 128, pt_y(p2) * 256 + 128};
+  int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+  if (area == 0) return true;
+  if (area < 0) {
+    std::swap(X[1], X[2]);
+    std::swap(Y[1], Y[2]);
+  }
+  const Edge e[3] = {make_edge(X[0], Y[0], X[1], Y[1]), make_edge(X[1], Y[1], X[2], Y[2]),
+                     make_edge(X[2], Y[2], X[0], Y[0])};
+  Rect box{static_cast<int32_t>(std::min({X[0], X[1], X[2]}) >> 8), static_cast<int32_t>(std::min({Y[0], Y[1], Y[2]}) >> 8),
+           static_cast<int32_t>(std::max({X[0], X[1], X[2]}) >> 8), static_cast<int32_t>(std::max({Y[0], Y[1], Y[2]}) >> 8)};
+  box = intersect(box, t);
+  if (box.empty()) return true;
+  uint8_t* base = surface(t.addr, t.pitch, t.bpp, box);
+  if (base == nullptr) return fault("triangle outside video memory (target 0x%08X)", phys32(t.addr));
+  const uint32_t v = device_colour(regs_[kRegFg], t.bpp);
+  const unsigned alpha = (regs_[kRegSource] & 0x80) ? (regs_[kRegAlpha] & 0xFF) : 255;
+  for (int32_t j = box.y0; j <= box.y1; ++j) {
+    const int64_t py = int64_t{j} * 256 + 128;
+    uint8_t* p = base + (int64_t{j} - box.y0) * t.pitch * t.bpp;
+    for (int32_t i = box.x0; i <= box.x1; ++i, p += t.bpp) {
+      const int64_t px = int64_t{i} * 256 + 128;
+      bool in = true;
+      for (const Edge& ed : e) in = in && inside(ed, ed.a * px + ed.b * py + ed.c);
+      if (in) store(p, t.bpp, alpha >= 255 ? v : blend_any(v, load(p, t.bpp), alpha, t.bpp));
+    }
+  }
+  return true;
+}
+
+// 0xE3000000 / 0x23000000: draws the open primitive.
+bool DrawingEngine::exec_primitive() {
+  const uint32_t kind = prim_;
+  prim_ = 0;
+  Target t;
+  const char* why = nullptr;
+  if (!read_target(regs_, t, &why)) return fault("primitive: %s", why);
+  if (verts_.empty()) return true;
+
+  if (kind == 0xE1110000 || kind == 0xE1150000) {
+    // Wide lines: segments as rectangles with square ends, drawn as one union.
+    const double w = static_cast<double>(((regs_[kRegLine] >> 24) & 31) + 1);
+    std::vector<std::array<double, 8>> quads;
+    auto seg = [&](const Vertex& a, const Vertex& b) {
+      const double ax = a.x / 65536.0 + 0.5, ay = a.y / 65536.0 + 0.5;
+      const double bx = b.x / 65536.0 + 0.5, by = b.y / 65536.0 + 0.5;
+      double dx = bx - ax, dy = by - ay;
+      const double len = std::sqrt(dx * dx + dy * dy);
+      if (len > 0) {
+        dx /= len;
+        dy /= len;
+      } else {
+        dx = 1;
+        dy = 0;
+      }
+      const double hx = dx * w / 2, hy = dy * w / 2;  // along the line
+      const double nx = -hy, ny = hx;                 // across
+      quads.push_back({ax - hx + nx, ay - hy + ny, bx + hx + nx, by + hy + ny, bx + hx - nx, by + hy - ny,
+                       ax - hx - nx, ay - hy - ny});
+    };
+    if (kind == 0xE1110000) {
+      for (size_t k = 0; k + 1 < verts_.size(); k += 2) seg(verts_[k], verts_[k + 1]);
+    } else {
+      for (size_t k = 0; k + 1 < verts_.size(); ++k) seg(verts_[k], verts_[k + 1]);
+    }
+    if (quads.empty()) return true;
+    double mx0 = 1e18, my0 = 1e18, mx1 = -1e18, my1 = -1e18;
+    for (const auto& q : quads)
+      for (int k = 0; k < 8; k += 2) {
+        mx0 = std::min(mx0, q[k]);
+        mx1 = std::max(mx1, q[k]);
+        my0 = std::min(my0, q[k + 1]);
+        my1 = std::max(my1, q[k + 1]);
+      }
+    Rect box{static_cast<int32_t>(std::floor(std::max(mx0, -1e6))), static_cast<int32_t>(std::floor(std::max(my0, -1e6))),
+             static_cast<int32_t>(std::ceil(std::min(mx1, 1e6))), static_cast<int32_t>(std::ceil(std::min(my1, 1e6)))};
+    box = intersect(box, t);
+    if (box.empty()) return true;
+    uint8_t* base = surface(t.addr, t.pitch, t.bpp, box);
+    if (base == nullptr) return fault("line outside video memory (target 0x%08X)", phys32(t.addr));
+    const int bw = box.x1 - box.x0 + 1, bh = box.y1 - box.y0 + 1;
+    mask_.assign(static_cast<size_t>(bw) * bh, 0);
+    for (const auto& q : quads) {
+      double qx0 = q[0], qx1 = q[0], qy0 = q[1], qy1 = q[1];
+      for (int k = 2; k < 8; k += 2) {
+        qx0 = std::min(qx0, q[k]);
+        qx1 = std::max(qx1, q[k]);
+        qy0 = std::min(qy0, q[k + 1]);
+        qy1 = std::max(qy1, q[k + 1]);
+      }
+      const int i0 = std::max(0, static_cast<int>(std::floor(qx0)) - box.x0);
+      const int i1 = std::min(bw - 1, static_cast<int>(std::ceil(qx1)) - box.x0);
+      const int ja = std::max(0, static_cast<int>(std::floor(qy0)) - box.y0);
+      const int jb = std::min(bh - 1, static_cast<int>(std::ceil(qy1)) - box.y0);
+      for (int j = ja; j <= jb; ++j) {
+        const double py = box.y0 + j + 0.5;
+        for (int i = i0; i <= i1; ++i) {
+          const double px = box.x0 + i + 0.5;
+          bool in = true;
+          for (int k = 0; k < 4 && in; ++k) {
+            const double x0 = q[2 * k], y0 = q[2 * k + 1], x1 = q[(2 * k + 2) % 8], y1 = q[(2 * k + 3) % 8];
+            in = (x1 - x0) * (py - y0) - (y1 - y0) * (px - x0) <= 0;
+          }
+          if (in) mask_[static_cast<size_t>(j) * bw + i] = 1;
+        }
+      }
+    }
+    const uint32_t v = device_colour(solid_colour_, t.bpp);
+    const unsigned alpha = (regs_[kRegLine] & 0x80) ? (regs_[kRegAlpha] & 0xFF) : 255;
+    for (int j = 0; j < bh; ++j) {
+      uint8_t* p = base + int64_t{j} * t.pitch * t.bpp;
+      for (int i = 0; i < bw; ++i, p += t.bpp)
+        if (mask_[static_cast<size_t>(j) * bw + i])
+          store(p, t.bpp, alpha >= 255 ? v : blend_any(v, load(p, t.bpp), alpha, t.bpp));
+    }
+    return true;
+  }
+
+  // 0x21180000: textured fan.
+  if (verts_.size() < 3) return true;
+  Texture tex;
+  tex.bpp = t.bpp;
+  tex.tw = regs_[kRegTexSize] & 0x1FFF;
+  tex.th = (regs_[kRegTexSize] >> 16) & 0x1FFF;
+  tex.bilinear = regs_[kRegSampling] & 0x20;
+  tex.alpha = regs_[kRegSampling] & 0x200000;
+  if (tex.tw == 0 || tex.th == 0) return fault("textured fan: texture size is 0");
+  tex.pitch = (t.bpp == 1 ? std::max(tex.tw, 8) : tex.tw) * t.bpp;
+  int64_t vmin = INT64_MAX, vmax = INT64_MIN;
+  for (const Vertex& vx : verts_) {
+    const int64_t v = (int64_t{vx.v} * tex.th);
+    vmin = std::min(vmin, v);
+    vmax = std::max(vmax, v);
+  }
+  texel_rows(vmin, vmax, tex.bilinear, tex.th, tex.v0, tex.v1);
+  tex.mem = region(phys_of(regs_[kRegTexAddr]) + uint64_t(tex.v0) * tex.pitch,
+                   uint64_t(tex.v1 - tex.v0) * tex.pitch + uint64_t(tex.tw) * t.bpp);
+  if (tex.mem == nullptr) return fault("texture outside video memory (0x%08X)", phys32(regs_[kRegTexAddr]));
+  const bool blended = regs_[kRegSource] & 0x80;
+  const unsigned alpha = blended ? (regs_[kRegAlpha] & 0xFF) : 255;
+  for (size_t k = 1; k + 1 < verts_.size(); ++k) {
+    const Vertex* tri[3] = {&verts_[0], &verts_[k], &verts_[k + 1]};
+    int64_t X[3], Y[3];
+    double U[3], V[3];
+    for (int q = 0; q < 3; ++q) {
+      X[q] = tri[q]->x >> 8;  // 24.8, edges on integers
+      Y[q] = tri[q]->y >> 8;
+      U[q] = double(tri[q]->u) * tex.tw;  // 16.16 texels
+      V[q] = double(tri[q]->v) * tex.th;
+    }
+    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+    if (area == 0) continue;
+    if (area < 0) {
+      std::swap(X[1], X[2]);
+      std::swap(Y[1], Y[2]);
+      std::swap(U[1], U[2]);
+      std::swap(V[1], V[2]);
+      area = -area;
+    }
+    const Edge e[3] = {make_edge(X[0], Y[0], X[1], Y[1]), make_edge(X[1], Y[1], X[2], Y[2]),
+                       make_edge(X[2], Y[2], X[0], Y[0])};
+    Rect box{static_cast<int32_t>(std::min({X[0], X[1], X[2]}) >> 8),
+             static_cast<int32_t>(std::min({Y[0], Y[1], Y[2]}) >> 8),
+             static_cast<int32_t>(std::max({X[0], X[1], X[2]}) >> 8),
+             static_cast<int32_t>(std::max({Y[0], Y[1], Y[2]}) >> 8)};
+    box = intersect(box, t);
+    if (box.empty()) continue;
+    uint8_t* base = surface(t.addr, t.pitch, t.bpp, box);
+    if (base == nullptr) return fault("textured fan outside video memory (target 0x%08X)", phys32(t.addr));
+    for (int32_t j = box.y0; j <= box.y1; ++j) {
+      const int64_t py = int64_t{j} * 256 + 128;
+      uint8_t* p = base + (int64_t{j} - box.y0) * t.pitch * t.bpp;
+      for (int32_t i = box.x0; i <= box.x1; ++i, p += t.bpp) {
+        const int64_t px = int64_t{i} * 256 + 128;
+        const int64_t w0 = e[1].a * px + e[1].b * py + e[1].c;  // weight of vertex 0
+        const int64_t w1 = e[2].a * px + e[2].b * py + e[2].c;  // vertex 1
+        const int64_t w2 = e[0].a * px + e[0].b * py + e[0].c;  // vertex 2
+        if (!inside(e[1], w0) || !inside(e[2], w1) || !inside(e[0], w2)) continue;
+        const double b0 = double(w0) / double(area), b1 = double(w1) / double(area), b2 = double(w2) / double(area);
+        const int64_t u = std::llround(b0 * U[0] + b1 * U[1] + b2 * U[2]);
+        const int64_t v = std::llround(b0 * V[0] + b1 * V[1] + b2 * V[2]);
+        uint32_t c;
+        unsigned a;
+        tex.sample(u, v, c, a);
+        if (!blended) {
+          store(p, t.bpp, c);
+        } else {
+          store(p, t.bpp, blend_any(c, load(p, t.bpp), a * alpha / 255, t.bpp));
+        }
+      }
+    }
+  }
+  return true;
+}
+
+bool DrawingEngine::run(uint32_t list, uint32_t n) {
+  ++lists_;
+  list_ = list;
+  word_ = 0;
+  last_fault_.clear();
+  prim_ = 0;
+  verts_.clear();
+  if (n == 0) return fault("empty list");
+  const uint32_t* w = reinterpret_cast<const uint32_t*>(region(list, uint64_t{n} * 4));
+  if (w == nullptr || (list & 3) != 0) return fault("list outside video memory");
+
+  std::unique_lock<std::mutex> bus;
+  if (bus_ != nullptr) bus = std::unique_lock<std::mutex>(*bus_);
+  uint32_t i = 0;
+  auto operands = [&](uint32_t k) { return uint64_t{i} + 1 + k <= n; };
+  while (i < n) {
+    word_ = i;
+    const uint32_t c = w[i];
+    const uint32_t* op = w + i + 1;
+    uint32_t k = 0;  // operand count
+    bool ok = true;
+    if ((c >> 24) == 0xF1) {
+      k = (c >> 16) & 0xFF;
+      const uint32_t r = c & 0xFFFF;
+      if (k == 0) return fault("register load of no registers (0x%08X)", c);
+      if (!operands(k)) return fault("operands past the end of the list (0x%08X)", c);
+      for (uint32_t q = 0; q < k; ++q)
+        if (!known_register(r + q)) return fault("load of unknown register 0x%04X", r + q);
+      for (uint32_t q = 0; q < k; ++q) regs_[r + q] = op[q];
+    } else {
+      switch (c) {
+        case 0xFD000000: return true;
+        case 0xFF000000:
+        case 0xF0C10000:
+        case 0xE1110000:
+        case 0xE1150000:
+        case 0x21180000:
+        case 0xE3000000:
+        case 0x23000000:
+        case 0x40000000: k = 0; break;
+        case 0xC1100000:
+        case 0xCE000000:
+        case 0x73000000:
+        case 0x04380001:
+        case 0x71FF0000:
+        case 0x71FF0001:
+        case 0x07620002: k = 1; break;
+        case 0x09410000:
+        case 0x42000000:
+        case 0x45000000: k = 2; break;
+        case 0x41000000:
+        case 0x44000000: k = 4; break;
+        case 0x0F440000:
+        case 0x1F000000: k = 7; break;
+        case 0x05600000: k = 9; break;
+        case 0x43000000: k = 16; break;
+        case 0x30000000:
+          if (regs_[kRegVertex] == 0x60) {
+            k = 1;
+          } else if (regs_[kRegVertex] == 0x28) {
+            k = 4;
+          } else {
+            return fault("vertex in unknown vertex format 0x%X", regs_[kRegVertex]);
+          }
+          break;
+        default: return fault("unknown command word 0x%08X", c);
+      }
+      if (!operands(k)) return fault("operands past the end of the list (0x%08X)", c);
+      switch (c) {
+        case 0x40000000: reset(); break;
+        case 0x41000000: std::copy(op, op + 4, geometry_); break;
+        case 0x42000000: std::copy(op, op + 2, geometry_ + 4); break;
+        case 0x43000000: std::copy(op, op + 16, geometry_ + 6); break;
+        case 0x44000000: std::copy(op, op + 4, geometry_ + 22); break;
+        case 0x45000000: std::copy(op, op + 2, geometry_ + 26); break;
+        case 0xC1100000: pipeline_ = op[0]; break;
+        case 0xCE000000: solid_colour_ = op[0]; break;
+        case 0x09410000: ok = exec_fill(op); break;
+        case 0x0F440000: ok = exec_copy(op); break;
+        case 0x1F000000: ok = exec_alpha_blend(op); break;
+        case 0x05600000: ok = exec_span(op); break;
+        case 0x73000000: line_start_ = op[0]; break;
+        case 0x04380001:
+          ok = exec_thin_line(line_start_, op[0]);
+          line_start_ = op[0];
+          break;
+        case 0x71FF0000: fan_first_ = op[0]; break;
+        case 0x71FF0001: fan_second_ = op[0]; break;
+        case 0x07620002:
+          ok = exec_triangle(fan_first_, fan_second_, op[0]);
+          fan_second_ = op[0];
+          break;
+        case 0xE1110000:
+        case 0xE1150000:
+        case 0x21180000:
+          if (prim_ != 0) return fault("primitive begun inside another (0x%08X)", c);
+          prim_ = c;
+          verts_.clear();
+          break;
+        case 0x30000000:
+          if (prim_ == 0) return fault("vertex outside a primitive");
+          if (verts_.size() >= 4096) return fault("more than 4096 vertices in one primitive");
+          if (k == 1) {
+            verts_.push_back(Vertex{pt_x(op[0]) * 65536, pt_y(op[0]) * 65536, 0, 0});
+          } else {
+            verts_.push_back(Vertex{static_cast<int32_t>(op[0]), static_cast<int32_t>(op[1]),
+                                    static_cast<int32_t>(op[2]), static_cast<int32_t>(op[3])});
+          }
+          break;
+        case 0xE3000000:
+        case 0x23000000:
+          if (prim_ == 0) return fault("end of a primitive that was not begun (0x%08X)", c);
+          if ((c == 0x23000000) != (prim_ == 0x21180000))
+            return fault("primitive 0x%08X ended with 0x%08X", prim_, c);
+          ok = exec_primitive();
+          break;
+        default: break;
+      }
+      if (!ok) return false;
+    }
+    i += 1 + k;
+  }
+  word_ = n;
+  return fault("list ended without its end word");
+}
+
+}  // namespace soc::display
