@@ -381,7 +381,7 @@ TEST(KernelTime, BusyWaitsAndDelaysLastAtLeastTheirTime) {
 
 struct Seen {
     std::atomic<int> prio{-1}, policy{-1}, set_rc{-1}, prio_after{-1}, policy_after{-1}, tid{0};
-    std::atomic<bool> done{false}, release{false};
+    std::atomic<bool> done{false}, release{false}, finished{false};
 };
 
 void* sched_thread(void* arg) {
@@ -396,6 +396,7 @@ void* sched_thread(void* arg) {
     s->prio_after = getprio(0);
     s->done = true;
     while (!s->release) std::this_thread::sleep_for(1ms);
+    s->finished = true;  // the last touch of *s
     return nullptr;
 }
 
@@ -431,6 +432,7 @@ TEST_F(KernelSched, ThreadCreateInheritsAndSchedSetIsKeptWithoutPrivilege) {
         seen.release = true;
     });
     creator.join();
+    ASSERT_TRUE(eventually([&] { return seen.finished.load(); }));
     EXPECT_EQ(creator_prio, 61);
     EXPECT_EQ(seen.policy, SCHED_FIFO) << "inherited";
     EXPECT_EQ(seen.prio, 61);

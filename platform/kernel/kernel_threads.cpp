@@ -56,13 +56,14 @@ Registry& registry() {
     return *r;
 }
 
+// At thread end the thread id goes; the handle stays known (a joinable thread
+// can still be asked for its scheduling until it is joined) until a new thread
+// gets the same handle.
 void unregister(const std::shared_ptr<ThreadState>& st) {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mu);
     auto t = r.by_tid.find(st->tid);
     if (t != r.by_tid.end() && t->second == st) r.by_tid.erase(t);
-    auto h = r.by_handle.find(st->handle);
-    if (h != r.by_handle.end() && h->second == st) r.by_handle.erase(h);
 }
 
 struct Holder {

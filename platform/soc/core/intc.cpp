@@ -160,7 +160,9 @@ public:
         std::unique_lock<std::mutex> lock(mu_);
         step_ = on;
         cv_.notify_all();
-        if (on) cv_.wait(lock, [&] { return !auto_busy_; });
+        // A caller inside a masked section cannot wait: the interrupt thread is
+        // then outside every handler and drops its dispatch once it gets the lock.
+        if (on && !cpu_irq_locked_by_me()) cv_.wait(lock, [&] { return !auto_busy_; });
     }
 
     bool step() {
@@ -168,12 +170,14 @@ public:
         return step_;
     }
 
-    // One dispatch on the calling thread.
-    bool dispatch_one() {
+    // One dispatch on the calling thread; the interrupt thread's (automatic)
+    // gives way to step mode.
+    bool dispatch_one(bool automatic = false) {
         CpuIrqGuard cpu;
         std::vector<std::shared_ptr<Attachment>> run;
         {
             std::lock_guard<std::mutex> lock(mu_);
+            if (automatic && (step_ || shutting_down_)) return false;
             const int line = pick_locked();
             if (line < 0) return false;
             Line& l = lines_[line];
@@ -241,7 +245,7 @@ private:
                 cv_.wait(lock, [&] { return !shutting_down_ && !step_ && pick_locked() >= 0; });
                 auto_busy_ = true;
             }
-            dispatch_one();
+            dispatch_one(true);
             {
                 std::lock_guard<std::mutex> lock(mu_);
                 auto_busy_ = false;

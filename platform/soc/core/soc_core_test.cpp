@@ -281,7 +281,19 @@ TEST_F(SocCore, EnteringStepModeWaitsForTheInterruptThread) {
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(soc::dispatch_pending());
     EXPECT_EQ(runs, 2);
+
+    // From inside a masked section, with the interrupt thread waiting for the
+    // lock: no deadlock, and no dispatch once the section ends.
     soc::set_step_mode(false);
+    soc::cpu_irq_lock();
+    soc::raise_irq(40);
+    std::this_thread::sleep_for(20ms);
+    soc::set_step_mode(true);
+    soc::cpu_irq_unlock();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(soc::dispatch_pending());
+    EXPECT_EQ(runs, 3);
 }
 
 TEST_F(SocCore, ClockTicksEveryMillisecondAndStepsInStepMode) {
