@@ -18,6 +18,7 @@
 // calls gpio_set_external_input(2, false) to hold it and (2, true) to release
 // it, and an input pin from some other source is set the same way; output
 // pins keep reading back what was written, read-modify-write included.
+//
 // Listeners. gpio_on_output_change registers a listener that is called after
 // every register write through the bus, with the register's offset and the
 // value stored, on the writer's thread, outside any GPIO lock (the writer may
