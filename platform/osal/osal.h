@@ -62,6 +62,7 @@ uint32_t os_message_queue_send(uint32_t queue, const void* message);
 // buffer: room for OS_QUEUE_MESSAGE_MAX bytes. 1 when a message was copied out.
 uint32_t os_message_queue_get(uint32_t queue, void* buffer);
 
+// Blocks until a bit is posted; 0 at once for an unknown task.
 uint32_t os_event_wait(uint32_t task);
 
 uint32_t os_mutex_create(void);
