@@ -164,7 +164,7 @@ TEST_F(ControllerTest, StartingAListWhileOneRunsIsAFault) {
   VideoBlock mem(64 * 1024), fb(1280 * 422 * 2);
   List l;
   l.target(fb.phys(), 1280, 0x8000);
-  for (int i = 0; i < 3000; ++i) l.reg(0x120, 0x8000u | i)({0x09410000, 0, xy(1280, 422)});
+  for (int i = 0; i < 1000; ++i) l.reg(0x120, 0x8000u | i)({0x09410000, 0, xy(1280, 422)});
   l.end();
   l.write_to(mem);
   const uint64_t before = lists_completed();

@@ -289,8 +289,8 @@ bool read_target(const std::vector<uint32_t>& regs, Target& t, const char** why)
   const uint32_t mode = regs[kRegMode];
   switch (mode & 0x18000) {
     case 0x8000: t.bpp = 2; break;
-    case 0x10000: t.bpp = 1; break;
-    case 0: t.bpp = 4; break;
+    case 0: t.bpp = 1; break;
+    case 0x10000: t.bpp = 4; break;
     default: *why = "target format 0x18000 is not a pixel format"; return false;
   }
   const int bpp = t.bpp;

@@ -48,8 +48,9 @@
 //                the origin of a 0x05600000 span (identity 0, 1, 0, 0, 0, 1).
 // 0x0036..0x0038 texture environment (recorded; no effect).
 // 0x009A         engine control (recorded; no effect).
-// 0x0108         mode: bits 0x18000 target format (0x8000 16-bit, 0x10000 8-bit,
-//                0 32-bit, 0x18000 none: drawing then faults); bits 0x300 clip on.
+// 0x0108         mode: bits 0x18000 target format (0x8000 16-bit, 0 8-bit,
+//                0x10000 32-bit, 0x18000 none: drawing then faults); bits 0x300
+//                clip on.
 // 0x0109         line set-up: bits 24-28 line width - 1; bit 0x80 lines blend
 //                with the alpha register.
 // 0x010A         fill and span source: bit 0x20000000 spans and textured
@@ -80,7 +81,7 @@
 // ---------------------------------------------------------------------------
 // 0x40000000                    start: every register to its reset value (all
 //                               0 except 0x010A = 0x600, 0x2010 = 0x60 and the
-//                               identity texture mapping).
+//                               identity texture mapping; so an 8-bit target).
 // 0x41000000 + 4, 0x42000000 + 2, 0x43000000 + 16, 0x44000000 + 4,
 // 0x45000000 + 2                geometry unit: 2-D scale/offset, depth
 //                               scale/offset, 4 x 4 matrix, viewport x0, x1, y0,

@@ -19,8 +19,8 @@ using test::VideoBlock;
 using test::xy;
 
 constexpr uint32_t k16 = 0x8000;
-constexpr uint32_t k8 = 0x10000;
-constexpr uint32_t k32 = 0;
+constexpr uint32_t k8 = 0;
+constexpr uint32_t k32 = 0x10000;
 constexpr uint16_t kRed = 0xFC00, kGreen = 0x83E0, kBlue = 0x801F, kWhite = 0xFFFF, kBlack = 0x8000;
 
 class EngineTest : public ::testing::Test {
