@@ -6,7 +6,7 @@ function(hmi_add_gtest name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 300 ENVIRONMENT "HMI_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    PROPERTIES TIMEOUT 300 ENVIRONMENT "HMI_SOURCE_DIR=${CMAKE_SOURCE_DIR};HMI_TRACE_FILE=${CMAKE_BINARY_DIR}/test-trace.log;HMI_NO_REALTIME=1")
 endfunction()
 
 # Adds every immediate subfolder that has a CMakeLists.txt, in name order. Folders
