@@ -158,7 +158,8 @@ struct Key {
   size_t field;  // offset of the field in its record
 };
 
-#define LTT_KEY(text, kind, type, member) {text, Kind::kind, offsetof(type, member)}
+#define LTT_KEY(text, kind, type, member) \
+  { text, Kind::kind, offsetof(type, member) }
 
 const Key kHeaderKeys[] = {
     LTT_KEY("subfamily=", String, LttFont, subfamily),

@@ -35,14 +35,14 @@ extern "C" {
 #endif
 
 // Error codes (the font engine's numbering).
-#define LTT_ERR_SHORT_READ 106       // a short read or a table outside the file
-#define LTT_ERR_NO_MEMORY 201        // the engine's heap is exhausted
-#define LTT_ERR_NO_COMPONENTS 443    // component count 0
-#define LTT_ERR_NAME_COUNT 445       // name count not within 1..9
-#define LTT_ERR_VERSION 446          // version above 7
-#define LTT_ERR_GROUP_OFFSET 447     // group-types offset between -65536 and -1
-#define LTT_ERR_BAD_MAGIC 505        // the file does not start with "LTT\n"
-#define LTT_ERR_NO_ADJUSTMENTS 521   // adjustment count without a loaded table
+#define LTT_ERR_SHORT_READ 106      // a short read or a table outside the file
+#define LTT_ERR_NO_MEMORY 201       // the engine's heap is exhausted
+#define LTT_ERR_NO_COMPONENTS 443   // component count 0
+#define LTT_ERR_NAME_COUNT 445      // name count not within 1..9
+#define LTT_ERR_VERSION 446         // version above 7
+#define LTT_ERR_GROUP_OFFSET 447    // group-types offset between -65536 and -1
+#define LTT_ERR_BAD_MAGIC 505       // the file does not start with "LTT\n"
+#define LTT_ERR_NO_ADJUSTMENTS 521  // adjustment count without a loaded table
 
 #define LTT_MAX_VERSION 7
 #define LTT_MAX_NAMES 9
@@ -64,24 +64,24 @@ struct LttEngine {
 typedef struct LttFont LttFont;
 
 typedef struct LttComponent {
-  char* line1;                // first text line (the engine uses it as the file name)
-  char* line2;                // second text line
-  uint32_t number1;           // the positional numbers
+  char* line1;       // first text line (the engine uses it as the file name)
+  char* line2;       // second text line
+  uint32_t number1;  // the positional numbers
   uint32_t number2;
   uint16_t number3;
-  uint16_t number4;           // versions 4 and above; 0 before
+  uint16_t number4;  // versions 4 and above; 0 before
   uint16_t ttc_index;
   char* target_callback_id;
   char* target_directory;
-  uint32_t target_memptr;     // a number only, never an address
+  uint32_t target_memptr;  // a number only, never an address
   uint32_t target_offset;
   uint32_t target_length;
   uint32_t embedded_offset;
   uint32_t embedded_size;
   uint8_t bold;
-  int32_t bold_percent;       // 16.16, default 6.0
+  int32_t bold_percent;  // 16.16, default 6.0
   uint8_t italic;
-  int32_t italic_angle;       // 16.16, default 15.0
+  int32_t italic_angle;  // 16.16, default 15.0
   uint32_t plane1_range1;
   uint32_t plane1_range2;
   uint32_t plane2_range1;
@@ -90,7 +90,7 @@ typedef struct LttComponent {
   uint32_t plane14_range2;
   uint32_t adjustments_offset;
   uint16_t adjustments_count;
-  uint16_t* adjustments;      // triples: key, first value, second value
+  uint16_t* adjustments;  // triples: key, first value, second value
   uint16_t adjustments_loaded;
   uint16_t group_primary;
   LttFont* owner;
@@ -125,7 +125,7 @@ struct LttFont {
   uint32_t gpos_size;
   uint32_t group_types_offset;
   uint32_t group_types_count;
-  uint16_t* group_types;      // pairs
+  uint16_t* group_types;  // pairs
   uint16_t group_types_loaded;
   uint16_t components_allocated;
   LttEngine* engine;

@@ -126,146 +126,158 @@ int32_t load_stream(TestEngine& te, const std::vector<uint8_t>& bytes, LttFont**
 
 using Loader = int32_t (*)(TestEngine&, const std::vector<uint8_t>&, LttFont**, uint8_t);
 
-class LttBothWays : public ::testing::TestWithParam<Loader> {};
+const char* loader_name(Loader l) { return l == &load_memory ? "memory" : "stream"; }
 
-TEST_P(LttBothWays, ReadsHeaderComponentsAndTables) {
-  TestEngine te;
-  LttFont* f = nullptr;
-  ASSERT_EQ(GetParam()(te, sample().bytes, &f, 1), 0);
-  EXPECT_EQ(f->version, 6);
-  ASSERT_EQ(f->name_count, 2);
-  EXPECT_STREQ(f->names[0], "Linked One");
-  EXPECT_STREQ(f->names[1], "Second Name");
-  EXPECT_STREQ(f->extra_line, "extra line");
-  EXPECT_STREQ(f->subfamily, "Book");  // a repeated string key replaces the first
-  EXPECT_EQ(f->component_count, 1);
-  EXPECT_EQ(f->second_number, 7);
-  EXPECT_EQ(f->maxp_offset, 99u);  // version 6 keeps the key
-  const LttComponent& c = f->components[0];
-  EXPECT_STREQ(c.line1, "DejaVuSansCondensed.ttf");
-  EXPECT_STREQ(c.line2, "DejaVu Sans Condensed");
-  EXPECT_EQ(c.number1, 32u);
-  EXPECT_EQ(c.number2, 65533u);
-  EXPECT_EQ(c.number3, 100);
-  EXPECT_EQ(c.number4, 0);
-  EXPECT_EQ(c.ttc_index, 2);
-  EXPECT_STREQ(c.target_directory, "/fonts");
-  EXPECT_EQ(c.bold_percent, 425984);   // 6.5
-  EXPECT_EQ(c.italic_angle, 802816);   // 12.25
-  EXPECT_EQ(c.bold, 0xFF);
-  EXPECT_EQ(c.plane1_range1, 0x10000u);
-  EXPECT_EQ(c.plane1_range2, 0x1FFFFu);
-  EXPECT_EQ(c.owner, f);
-  ASSERT_EQ(c.adjustments_loaded, 3);
-  EXPECT_EQ(c.adjustments[6], 0xF8FF);
-  EXPECT_EQ(c.adjustments[7], 0xFFFD);
-  ASSERT_EQ(f->group_types_loaded, 2);
-  EXPECT_EQ(f->group_types[0], 7);
-  EXPECT_EQ(f->group_types[3], 10);
-  ltt_free(f);
-  EXPECT_TRUE(te.blocks.empty());
-}
+TEST(LttBothWays, ReadsHeaderComponentsAndTables) {
+  for (Loader load : {&load_memory, &load_stream}) {
+    SCOPED_TRACE(loader_name(load));
 
-TEST_P(LttBothWays, RefusesBadFilesWithTheirCodes) {
-  struct Case {
-    const char* what;
-    std::string header;
-    int32_t code;
-  };
-  const Case cases[] = {
-      {"bad magic", "LTX\n6\n1\nn\ne\n1\n0\n", LTT_ERR_BAD_MAGIC},
-      {"version 8", "LTT\n8\n1\nn\ne\n1\n0\n", LTT_ERR_VERSION},
-      {"10 names", "LTT\n6\n10\na\nb\nc\nd\ne\nf\ng\nh\ni\nj\ne\n1\n0\n", LTT_ERR_NAME_COUNT},
-      {"0 names", "LTT\n6\n0\ne\n1\n0\n", LTT_ERR_NAME_COUNT},
-      {"no components", "LTT\n6\n1\nn\ne\n0\n0\n", LTT_ERR_NO_COMPONENTS},
-  };
-  for (const Case& k : cases) {
     TestEngine te;
-    Image im;
-    im.block(k.header);
-    im.block(kComponent);
     LttFont* f = nullptr;
-    EXPECT_EQ(GetParam()(te, im.bytes, &f, 1), k.code) << k.what;
+    ASSERT_EQ(load(te, sample().bytes, &f, 1), 0);
+    EXPECT_EQ(f->version, 6);
+    ASSERT_EQ(f->name_count, 2);
+    EXPECT_STREQ(f->names[0], "Linked One");
+    EXPECT_STREQ(f->names[1], "Second Name");
+    EXPECT_STREQ(f->extra_line, "extra line");
+    EXPECT_STREQ(f->subfamily, "Book");  // a repeated string key replaces the first
+    EXPECT_EQ(f->component_count, 1);
+    EXPECT_EQ(f->second_number, 7);
+    EXPECT_EQ(f->maxp_offset, 99u);  // version 6 keeps the key
+    const LttComponent& c = f->components[0];
+    EXPECT_STREQ(c.line1, "DejaVuSansCondensed.ttf");
+    EXPECT_STREQ(c.line2, "DejaVu Sans Condensed");
+    EXPECT_EQ(c.number1, 32u);
+    EXPECT_EQ(c.number2, 65533u);
+    EXPECT_EQ(c.number3, 100);
+    EXPECT_EQ(c.number4, 0);
+    EXPECT_EQ(c.ttc_index, 2);
+    EXPECT_STREQ(c.target_directory, "/fonts");
+    EXPECT_EQ(c.bold_percent, 425984);  // 6.5
+    EXPECT_EQ(c.italic_angle, 802816);  // 12.25
+    EXPECT_EQ(c.bold, 0xFF);
+    EXPECT_EQ(c.plane1_range1, 0x10000u);
+    EXPECT_EQ(c.plane1_range2, 0x1FFFFu);
+    EXPECT_EQ(c.owner, f);
+    ASSERT_EQ(c.adjustments_loaded, 3);
+    EXPECT_EQ(c.adjustments[6], 0xF8FF);
+    EXPECT_EQ(c.adjustments[7], 0xFFFD);
+    ASSERT_EQ(f->group_types_loaded, 2);
+    EXPECT_EQ(f->group_types[0], 7);
+    EXPECT_EQ(f->group_types[3], 10);
     ltt_free(f);
-    EXPECT_TRUE(te.blocks.empty()) << k.what;
+    EXPECT_TRUE(te.blocks.empty());
   }
 }
 
-TEST_P(LttBothWays, EveryTableOutsideTheFileIsAShortRead) {
-  Image base = sample();
-  struct Case {
-    const char* what;
-    std::vector<uint8_t> bytes;
-  };
-  std::vector<Case> cases;
-  cases.push_back({"header cut", std::vector<uint8_t>(base.bytes.begin(), base.bytes.begin() + 300)});
-  cases.push_back({"component cut", std::vector<uint8_t>(base.bytes.begin(), base.bytes.begin() + 700)});
-  cases.push_back({"adjustments cut", std::vector<uint8_t>(base.bytes.begin(), base.bytes.begin() + 1540)});
-  cases.push_back({"group types cut", std::vector<uint8_t>(base.bytes.begin(), base.bytes.end() - 2)});
-  {
-    // Offsets that wrap around when the length is added.
-    Image im;
-    im.block("LTT\n6\n1\nn\ne\n1\n0\ngrouptypescount=0xFFFF\ngrouptypesoffset=0x7FFFFFFF\n");
-    im.block(kComponent);
-    im.bytes.resize(1600, 0);
-    cases.push_back({"group types far away", im.bytes});
-  }
-  {
-    Image im;
-    im.block("LTT\n6\n1\nn\ne\n1\n0\ngrouptypescount=0x40000001\ngrouptypesoffset=0\n");
-    im.block(kComponent);
-    im.bytes.resize(1600, 0);
-    cases.push_back({"group count whose bytes overflow", im.bytes});
-  }
-  {
-    Image im;
-    im.block("LTT\n6\n1\nn\ne\n3\n0\n");  // three components, one present
-    im.block(kComponent);
-    cases.push_back({"missing component blocks", im.bytes});
-  }
-  {
-    std::string comp = "a\nb\n1\n2\n3\n4\nadjustmentscount=0xFFFF\nadjustmentsoffset=0xFFFFFFF0\n";
-    Image im;
-    im.block("LTT\n6\n1\nn\ne\n1\n0\n");
-    im.block(comp);
-    cases.push_back({"adjustments past 4 GiB", im.bytes});
-  }
-  for (const Case& k : cases) {
-    TestEngine te;
-    LttFont* f = nullptr;
-    EXPECT_EQ(GetParam()(te, k.bytes, &f, 1), LTT_ERR_SHORT_READ) << k.what;
-    ltt_free(f);
-    EXPECT_TRUE(te.blocks.empty()) << k.what;
+TEST(LttBothWays, RefusesBadFilesWithTheirCodes) {
+  for (Loader load : {&load_memory, &load_stream}) {
+    SCOPED_TRACE(loader_name(load));
+
+    struct Case {
+      const char* what;
+      std::string header;
+      int32_t code;
+    };
+    const Case cases[] = {
+        {"bad magic", "LTX\n6\n1\nn\ne\n1\n0\n", LTT_ERR_BAD_MAGIC},
+        {"version 8", "LTT\n8\n1\nn\ne\n1\n0\n", LTT_ERR_VERSION},
+        {"10 names", "LTT\n6\n10\na\nb\nc\nd\ne\nf\ng\nh\ni\nj\ne\n1\n0\n", LTT_ERR_NAME_COUNT},
+        {"0 names", "LTT\n6\n0\ne\n1\n0\n", LTT_ERR_NAME_COUNT},
+        {"no components", "LTT\n6\n1\nn\ne\n0\n0\n", LTT_ERR_NO_COMPONENTS},
+    };
+    for (const Case& k : cases) {
+      TestEngine te;
+      Image im;
+      im.block(k.header);
+      im.block(kComponent);
+      LttFont* f = nullptr;
+      EXPECT_EQ(load(te, im.bytes, &f, 1), k.code) << k.what;
+      ltt_free(f);
+      EXPECT_TRUE(te.blocks.empty()) << k.what;
+    }
   }
 }
 
-TEST_P(LttBothWays, EveryFailedAllocationIsReportedAndNothingLeaks) {
-  const std::vector<uint8_t> bytes = sample().bytes;
-  int total = 0;
-  {
-    TestEngine te;
-    LttFont* f = nullptr;
-    ASSERT_EQ(GetParam()(te, bytes, &f, 1), 0);
-    total = te.allocations;
-    ltt_free(f);
+TEST(LttBothWays, EveryTableOutsideTheFileIsAShortRead) {
+  for (Loader load : {&load_memory, &load_stream}) {
+    SCOPED_TRACE(loader_name(load));
+
+    Image base = sample();
+    struct Case {
+      const char* what;
+      std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"header cut", std::vector<uint8_t>(base.bytes.begin(), base.bytes.begin() + 300)});
+    cases.push_back({"component cut", std::vector<uint8_t>(base.bytes.begin(), base.bytes.begin() + 700)});
+    cases.push_back({"adjustments cut", std::vector<uint8_t>(base.bytes.begin(), base.bytes.begin() + 1540)});
+    cases.push_back({"group types cut", std::vector<uint8_t>(base.bytes.begin(), base.bytes.end() - 2)});
+    {
+      // Offsets that wrap around when the length is added.
+      Image im;
+      im.block("LTT\n6\n1\nn\ne\n1\n0\ngrouptypescount=0xFFFF\ngrouptypesoffset=0x7FFFFFFF\n");
+      im.block(kComponent);
+      im.bytes.resize(1600, 0);
+      cases.push_back({"group types far away", im.bytes});
+    }
+    {
+      Image im;
+      im.block("LTT\n6\n1\nn\ne\n1\n0\ngrouptypescount=0x40000001\ngrouptypesoffset=0\n");
+      im.block(kComponent);
+      im.bytes.resize(1600, 0);
+      cases.push_back({"group count whose bytes overflow", im.bytes});
+    }
+    {
+      Image im;
+      im.block("LTT\n6\n1\nn\ne\n3\n0\n");  // three components, one present
+      im.block(kComponent);
+      cases.push_back({"missing component blocks", im.bytes});
+    }
+    {
+      std::string comp = "a\nb\n1\n2\n3\n4\nadjustmentscount=0xFFFF\nadjustmentsoffset=0xFFFFFFF0\n";
+      Image im;
+      im.block("LTT\n6\n1\nn\ne\n1\n0\n");
+      im.block(comp);
+      cases.push_back({"adjustments past 4 GiB", im.bytes});
+    }
+    for (const Case& k : cases) {
+      TestEngine te;
+      LttFont* f = nullptr;
+      EXPECT_EQ(load(te, k.bytes, &f, 1), LTT_ERR_SHORT_READ) << k.what;
+      ltt_free(f);
+      EXPECT_TRUE(te.blocks.empty()) << k.what;
+    }
   }
-  ASSERT_GT(total, 10);
-  for (int n = 1; n < total; ++n) {  // allocation 0 is the record itself
-    TestEngine te;
-    te.fail_at = n;
-    LttFont* f = nullptr;
-    EXPECT_EQ(GetParam()(te, bytes, &f, 1), LTT_ERR_NO_MEMORY) << "allocation " << n;
-    ltt_free(f);
-    EXPECT_TRUE(te.blocks.empty()) << "allocation " << n;
-  }
-  TestEngine te;
-  te.fail_at = 0;
-  EXPECT_EQ(ltt_new(&te.e), nullptr);
 }
 
-std::string loader_name(const ::testing::TestParamInfo<Loader>&) { return "Load"; }
-INSTANTIATE_TEST_SUITE_P(Memory, LttBothWays, ::testing::Values(&load_memory), loader_name);
-INSTANTIATE_TEST_SUITE_P(Stream, LttBothWays, ::testing::Values(&load_stream), loader_name);
+TEST(LttBothWays, EveryFailedAllocationIsReportedAndNothingLeaks) {
+  for (Loader load : {&load_memory, &load_stream}) {
+    SCOPED_TRACE(loader_name(load));
+
+    const std::vector<uint8_t> bytes = sample().bytes;
+    int total = 0;
+    {
+      TestEngine te;
+      LttFont* f = nullptr;
+      ASSERT_EQ(load(te, bytes, &f, 1), 0);
+      total = te.allocations;
+      ltt_free(f);
+    }
+    ASSERT_GT(total, 10);
+    for (int n = 1; n < total; ++n) {  // allocation 0 is the record itself
+      TestEngine te;
+      te.fail_at = n;
+      LttFont* f = nullptr;
+      EXPECT_EQ(load(te, bytes, &f, 1), LTT_ERR_NO_MEMORY) << "allocation " << n;
+      ltt_free(f);
+      EXPECT_TRUE(te.blocks.empty()) << "allocation " << n;
+    }
+    TestEngine te;
+    te.fail_at = 0;
+    EXPECT_EQ(ltt_new(&te.e), nullptr);
+  }
+}
 
 TEST(Ltt, VersionRules) {
   {
@@ -299,7 +311,7 @@ TEST(Ltt, VersionRules) {
     ASSERT_EQ(load_memory(te, im.bytes, &f), 0);
     EXPECT_EQ(f->components[0].number4, 0);
     EXPECT_EQ(f->components[0].ttc_index, 9);
-    EXPECT_EQ(f->components[0].bold_percent, 0x60000);   // defaults kept
+    EXPECT_EQ(f->components[0].bold_percent, 0x60000);  // defaults kept
     EXPECT_EQ(f->components[0].italic_angle, 0xF0000);
     ltt_free(f);
   }
@@ -351,8 +363,8 @@ TEST(Ltt, FixedPointValues) {
   struct Case {
     const char* text;
     int32_t value;
-  } cases[] = {{"6.5", 425984}, {"12.25", 802816}, {"7", 458752}, {"0.1234567", 8091},
-               {"1.123456789", 65536 + 8091}, {"6.5\n9", 425984}, {"3.x", 3 << 16}};
+  } cases[] = {{"6.5", 425984},    {"12.25", 802816}, {"7", 458752}, {"0.1234567", 8091}, {"1.123456789", 65536 + 8091},
+               {"6.5\n9", 425984}, {"3.x", 3 << 16}};
   for (const Case& c : cases) EXPECT_EQ(ltt_parse_fixed(c.text, c.text + strlen(c.text)), c.value) << c.text;
 }
 
@@ -366,11 +378,9 @@ TEST(Ltt, AdjustmentLookup) {
     uint16_t rec[3];
     uint16_t end;
   } cases[] = {
-      {0x50, {0, 0, 0}, 0xFF},            // below the first key
-      {0x100, {0x100, 1, 2}, 0x1FF},
-      {0x150, {0x100, 1, 2}, 0x1FF},       // between two keys: the lower record
-      {0x9000, {0x200, 3, 4}, 0xF8FE},
-      {0xF8FF, {0xF8FF, 0xFFFD, 1}, 0xFFFF},  // the last record
+      {0x50, {0, 0, 0}, 0xFF},                                                 // below the first key
+      {0x100, {0x100, 1, 2}, 0x1FF},   {0x150, {0x100, 1, 2}, 0x1FF},          // between two keys: the lower record
+      {0x9000, {0x200, 3, 4}, 0xF8FE}, {0xF8FF, {0xF8FF, 0xFFFD, 1}, 0xFFFF},  // the last record
   };
   for (const Case& k : cases) {
     uint16_t rec[3] = {k.v, 77, 77};
@@ -425,7 +435,8 @@ TEST(Ltt, DamagedImagesAreReadSafely) {
     int edits = 1 + static_cast<int>(rng() % 8);
     for (int i = 0; i < edits; ++i) {
       size_t at = rng() % bytes.size();
-      bytes[at] = (rng() & 1) ? static_cast<uint8_t>(rng()) : static_cast<uint8_t>(alphabet[rng() % (sizeof alphabet - 1)]);
+      bytes[at] =
+          (rng() & 1) ? static_cast<uint8_t>(rng()) : static_cast<uint8_t>(alphabet[rng() % (sizeof alphabet - 1)]);
     }
     if (rng() % 4 == 0) bytes.resize(rng() % bytes.size());
     for (Loader load : {&load_memory, &load_stream}) {
