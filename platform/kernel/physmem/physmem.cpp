@@ -1,6 +1,7 @@
 #include "kernel/physmem/physmem.h"
 
 #include "soc/core/regbus.h"
+#include "soc/display/display.h"
 
 #include <cerrno>
 #include <cstring>
@@ -176,7 +177,14 @@ void* hmi_mmap(void* addr, size_t len, int prot, int flags, int fd, off_t offset
     return MAP_FAILED;
   }
   const uint32_t base = static_cast<uint32_t>(offset);
-  if (uint8_t* h = physmem::host(base, len)) return h;
+  if (uint8_t* h = physmem::host(base, len)) {
+    std::lock_guard<std::mutex> lock(g_windows_mu);
+    ++g_windows[reinterpret_cast<uintptr_t>(h)];
+    return h;
+  }
+  // The display controller is attached the first time its window is mapped.
+  if (base >= soc::display::kWindowBase && base - soc::display::kWindowBase < soc::display::kWindowSize)
+    soc::display::install();
   if (g_lookup != nullptr) {
     if (uintptr_t mapped = g_lookup(base, len)) {
       std::lock_guard<std::mutex> lock(g_windows_mu);
@@ -189,19 +197,20 @@ void* hmi_mmap(void* addr, size_t len, int prot, int flags, int fd, off_t offset
 }
 
 int hmi_munmap(void* addr, size_t len) {
-  if (in_arena(addr)) {
-    // A whole block is returned by its start; a window into the arena (a mapping
-    // of existing video memory) owns nothing.
-    arena().release(addr);
-    return 0;
-  }
   {
+    // Windows (onto devices or onto existing video memory) own nothing.
     std::lock_guard<std::mutex> lock(g_windows_mu);
     auto it = g_windows.find(reinterpret_cast<uintptr_t>(addr));
     if (it != g_windows.end()) {
       if (--it->second == 0) g_windows.erase(it);
       return 0;
     }
+  }
+  if (in_arena(addr)) {
+    // A block is returned whole, by its start.
+    if (arena().release(addr) == 0) return 0;
+    errno = EINVAL;
+    return -1;
   }
   return ::munmap(addr, len);
 }

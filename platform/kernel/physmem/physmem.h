@@ -20,7 +20,10 @@
 //     the result is a mapped base for the register accessors (in8/in16/in32/out8/
 //     out16/out32 of kernel/kernel.h at base + register offset); it must never be
 //     dereferenced. A range inside the video-memory arena maps that memory itself.
-//     Any other range fails with ENXIO.
+//     Any other range fails with ENXIO. Mapping the display controller's window
+//     attaches the controller first (soc/display/display.h).
+// munmap of a block returns it whole (its start and any length); of a window it
+// releases nothing; of any other address inside the arena it fails (EINVAL).
 // Failures return MAP_FAILED with errno set (ENOMEM when the arena is exhausted).
 #pragma once
 

@@ -108,7 +108,20 @@ TEST(PhysMem, PhysicalWindowsMapDevicesAndVideoMemoryOnly) {
   EXPECT_EQ(alias, static_cast<uint8_t*>(v) + 4096);
   EXPECT_EQ(munmap(alias, 4096), 0);  // owns nothing: the block stays
   EXPECT_EQ(physmem::phys(v), static_cast<uint32_t>(phys_of(v)));
+  errno = 0;
+  EXPECT_EQ(munmap(static_cast<uint8_t*>(v) + 64, 64), -1);  // not a block's start
+  EXPECT_EQ(errno, EINVAL);
   EXPECT_EQ(munmap(v, 8192), 0);
+}
+
+TEST(PhysMem, MappingTheDisplayWindowAttachesTheController) {
+  void* w = mmap(nullptr, 0x40000, 0xB00, 0x10001, NOFD, 0xF1FC0000);
+  ASSERT_EQ(w, reinterpret_cast<void*>(uintptr_t{0xF1FC0000}));
+  const uintptr_t base = reinterpret_cast<uintptr_t>(w);
+  out32(base + 0x10170, 0xFF);
+  EXPECT_EQ(in32(base + 0x10170), 0xFFu);
+  EXPECT_EQ(munmap(w, 0x40000), 0);
+  EXPECT_TRUE(soc::faults().empty());
 }
 
 TEST(PhysMem, OrdinaryCallsReachTheHost) {

@@ -81,8 +81,9 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 422;
 
 // Attaches the controller to the register bus and starts its drawing-engine and
-// retrace threads; later calls do nothing. Retraces run at 60 Hz of real time
-// until set_retrace_manual(true).
+// retrace threads; later calls do nothing. Mapping its window with mmap calls it,
+// so a driver finds the controller there; every function below calls it too.
+// Retraces run at 60 Hz of real time until set_retrace_manual(true).
 void install();
 
 struct Picture {
