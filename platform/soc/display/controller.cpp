@@ -139,6 +139,7 @@ class Controller final : public soc::Device {
         } else if (o < regs_.size()) {
           regs_[o] = static_cast<uint8_t>(byte);
           if (o >= kMask && o < kMask + 4) mask_written = true;
+          if (o >= kLatchBase && o < kLatchBase + kLatchSize) dirty_ = true;
         }
       }
       if (start) {
@@ -218,6 +219,7 @@ class Controller final : public soc::Device {
       std::lock_guard<std::mutex> lock(mu_);
       std::fill(regs_.begin(), regs_.end(), 0);
       status_ = 0;
+      dirty_ = true;
       engine_ = DrawingEngine();
       engine_.set_bus_lock(&bus_);
       for (auto& f : layer_fault_) f = 0;
@@ -252,6 +254,7 @@ class Controller final : public soc::Device {
       {
         std::lock_guard<std::mutex> lock(mu_);
         busy_ = false;
+        dirty_ = true;
         ++lists_done_;
         status_ |= kStListDone;
         raise = (mask() & kStListDone) != 0;
@@ -304,23 +307,29 @@ class Controller final : public soc::Device {
                          [this] { return (status_ & kStRetrace0) == 0; });
       }
     }
-    // End of blanking: latch display 0's layer registers and compose.
+    // End of blanking: latch display 0's layer registers and compose (again only
+    // when a register of display 0 was written or a list ran since last time).
+    bool changed;
     {
       std::lock_guard<std::mutex> lock(mu_);
-      std::memcpy(latch_.data(), &regs_[kLatchBase], kLatchSize);
+      changed = dirty_;
+      dirty_ = false;
+      if (changed) std::memcpy(latch_.data(), &regs_[kLatchBase], kLatchSize);
     }
-    {
+    if (changed) {
       std::lock_guard<std::mutex> bus(bus_);
       compose();
     }
     std::vector<std::string> paths;
     {
       std::lock_guard<std::mutex> lock(pic_mu_);
-      uint8_t* o = pic_.rgb.data();
-      for (uint32_t p : acc_) {
-        *o++ = static_cast<uint8_t>(p >> 16);
-        *o++ = static_cast<uint8_t>(p >> 8);
-        *o++ = static_cast<uint8_t>(p);
+      if (changed) {
+        uint8_t* o = pic_.rgb.data();
+        for (uint32_t p : acc_) {
+          *o++ = static_cast<uint8_t>(p >> 16);
+          *o++ = static_cast<uint8_t>(p >> 8);
+          *o++ = static_cast<uint8_t>(p);
+        }
       }
       pic_.frame = ++retraces_;
       paths.swap(snapshots_);
@@ -428,6 +437,7 @@ class Controller final : public soc::Device {
   std::mutex mu_;
   std::vector<uint8_t> regs_;
   uint32_t status_ = 0;
+  bool dirty_ = true;  // display 0 to be composed anew
   std::condition_variable ack_cv_;
   // Drawing engine.
   std::mutex bus_;  // the engine's and the composition's memory accesses

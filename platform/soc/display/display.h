@@ -64,7 +64,10 @@
 // 0x04, at most a few milliseconds later) the layer registers are latched and
 // display 0 is composed into a 1280 x 422 RGB picture: black, then every
 // enabled layer bottom to top; all black while the output is off. So what the
-// handler programs at a retrace shows in that retrace's picture.
+// handler programs at a retrace shows in that retrace's picture. A retrace
+// composes anew when a register of display 0 (0x10000..0x107FF) was written or a
+// drawing list finished since the last one; otherwise its picture is the last
+// one (so pixels the CPU writes into a shown buffer appear once either happens).
 #pragma once
 
 #include <chrono>
