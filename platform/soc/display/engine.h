@@ -69,7 +69,8 @@
 // 0x0115..0x0118 clip x0, x1, y0, y1 (inclusive, 12 bits each).
 // 0x0119         texture size: tw in bits 0-12, th in bits 16-28.
 // 0x011B         (recorded; no effect).
-// 0x011D         alpha-map address for 0x1F000000 (bits 6-25).
+// 0x011D         alpha-map address for 0x1F000000 (the render layer writes it
+//                rounded down to 64 bytes and moves the rest into x / y).
 // 0x0120         foreground colour (16-bit device colour); 0x0121 background
 //                (recorded); 0x0122 alpha 0..255 (low byte).
 // 0x2010         vertex format of 0x30000000: 0x60 one point word; 0x28 four
@@ -102,14 +103,16 @@
 //                               x | y << 16, destination address, destination
 //                               pitch, destination x | y << 16, w | h << 16.
 //                               Overlap is handled. Register 0x10C bit 0x2 skips
-//                               transparent 16-bit source pixels.
+//                               transparent 16-bit source pixels. A source
+//                               rectangle wider than its pitch is a fault.
 // 0x1F000000 + 7                blend through an alpha map into the target:
 //                               colour address, colour pitch (pixels), colour
 //                               x | y << 16, alpha pitch (bytes), alpha x | y <<
 //                               16 (from register 0x11D), destination x | y <<
 //                               16, w | h << 16; each pixel blends with its alpha
 //                               map byte. (Emitted as 0xF101011D, alpha address,
-//                               0x1F000000, ....)
+//                               0x1F000000, ....) Either source wider than its
+//                               pitch is a fault.
 // 0x05600000 + 9                span (trapezoid), 16.16: top y, left x at the
 //                               top, left x step per line, texture origin x,
 //                               texture origin y offset from the top, right x
@@ -118,8 +121,11 @@
 //                               0x010A; textured through the mapping registers.
 // 0x73000000 + point            thin line: start point.
 // 0x04380001 + point            thin line: draw from the start point to this
-//                               point, both ends included, line width from
-//                               register 0x109 (1..3 pixels), foreground colour.
+//                               point, both ends included, foreground colour,
+//                               line width from register 0x109 (the extra
+//                               pixels across the line: width 2 adds the next
+//                               row or column, 3 one on either side); blended
+//                               when register 0x109 bit 0x80 is set.
 // 0x71FF0000 + point            triangle fan: first vertex.
 // 0x71FF0001 + point            triangle fan: second vertex of the next triangle.
 // 0x07620002 + point            triangle fan: third vertex; fills the triangle
