@@ -27,8 +27,9 @@ struct TableBuilder {
 
 // A segment of page-0 codes holding s; more = another segment follows.
 std::vector<std::uint8_t> latin(const std::string& s, bool more = false) {
-  std::vector<std::uint8_t> v{static_cast<std::uint8_t>((more ? 0x80 : 0) | s.size())};
-  v.insert(v.end(), s.begin(), s.end());
+  std::vector<std::uint8_t> v(1 + s.size());
+  v[0] = static_cast<std::uint8_t>((more ? 0x80 : 0) | s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) v[1 + i] = static_cast<std::uint8_t>(s[i]);
   return v;
 }
 
