@@ -1,0 +1,139 @@
+// Entry functions of the screen units and the view start, as the logic task and
+// the logic models call them, with the page records they take. Every entry
+// function runs in the HMI Logic Task and reads its record during the call only;
+// texts in records are arrays of 30 wide characters unless given otherwise.
+#pragma once
+
+#include <cstdint>
+
+static_assert(sizeof(wchar_t) == 4, "texts are 32-bit wide characters");
+
+// ---- page records ---------------------------------------------------------------
+
+// Cluster mode: 0 and 1 run the start-up sequence, 2 and 3 the normal cluster.
+struct tGfxClusterMode {
+  std::uint32_t mode;
+  std::uint8_t animate;
+};
+
+// Distance to empty: layout 1, 2, 4, 5, 7, 8, 10 or 11.
+struct tGfxDte {
+  std::uint32_t value;
+  std::uint32_t state;   // 0 the value, 1 "---", other a blank
+  std::uint32_t layout;
+};
+
+// Fuel level and engine temperature gauges (the logic side's sFuelLevel and
+// sEngineTemp).
+struct tGfxGauge {
+  std::uint32_t value;
+  std::uint32_t scaleMode;     // 1 = numeric scale
+  std::uint32_t pointerState;  // 0/1; 1 lets the logic cap the value (670 fuel, 685 temperature)
+};
+
+struct tGfxInfotainmentConfig {
+  std::int32_t layout;
+  std::uint32_t bit0;
+  std::uint32_t bit1;
+  std::uint32_t bit2;
+};
+
+struct tGfxInfoTray {
+  std::uint32_t selectionCode;  // 1, 2 or 3
+  std::uint32_t cursorLine;     // 0 none, 1 to 3
+  wchar_t line[3][30];
+};
+
+struct tGfxLhsLines {
+  wchar_t line[4][30];
+  std::uint32_t transition;
+  std::int32_t cursorLine;  // 0 none, 1 to 4
+};
+
+struct tGfxOat {
+  wchar_t text[5];
+  std::uint32_t unitsDeck;  // 0 none, 1 and 2 the two unit forms
+};
+
+struct tGfxOdometer {
+  wchar_t text[9];
+  wchar_t prefix[9];
+  wchar_t units[4];
+};
+
+// Gear indicator: letter states 0 off, 1 and 2 the two lit forms.
+struct tGfxPrnds {
+  std::uint32_t pState;
+  std::uint32_t rState;
+  std::uint32_t nState;
+  std::uint32_t dState;
+  std::uint32_t sState;
+  std::uint32_t manualGear;  // 0 none, 1 to 7
+  std::uint32_t visible;     // non-zero shows the indicator
+};
+
+// The ten flashing telltales (1 = on) and the auto start-stop deck.
+struct tGfxTelltalesFlashing {
+  std::uint8_t abs;
+  std::uint8_t airbag;
+  std::uint8_t leftTurn;
+  std::uint8_t engineTemp;
+  std::uint8_t rightTurn;
+  std::uint8_t seatBelt;
+  std::uint8_t stability;
+  std::uint8_t stabilityOff;
+  std::uint8_t lowTyrePressure;
+  std::uint8_t electricParkBrake;
+  std::uint32_t autoStartStopDeck;
+};
+
+// The seven telltales that change seldom (1 = on).
+struct tGfxTelltalesNonFreq {
+  std::uint8_t parkBrake;
+  std::uint8_t frontFog;
+  std::uint8_t lowBeam;
+  std::uint8_t highBeam;
+  std::uint8_t marker;
+  std::uint8_t rearFog;
+  std::uint8_t glowPlug;
+};
+
+// ---- view start ------------------------------------------------------------------
+
+// The view side's id of "HMI Logic Task Q", valid after HmiViewLogicQueueLink.
+extern std::uint32_t HmiLogicQID;
+
+// Called once by the "HMI Gfx Init Task": starts the view player, builds the
+// cluster view tree, links the logic queue and applies cluster mode 0, which puts
+// the start-up animation at its start value. The start-up animation's listener
+// then sends {0, 0, 0, 0, 0} to the logic queue once, when the animation stands at
+// its start value, and {2, 0, 0, 0, 0} each time it has reached its end value.
+void HmiViewInit(void);
+// os_message_queue_link ("HMI Logic Task Q") into HmiLogicQID.
+void HmiViewLogicQueueLink(void);
+// Makes the view player show its output; nothing reaches the display before.
+void HmiViewDisplayOn(void);
+
+// ---- screen-unit entry functions -------------------------------------------------
+
+void HmiViewClusterModeSet(const tGfxClusterMode* mode);
+void HmiViewCompassTextSet(const wchar_t* text);  // 3 characters
+void HmiViewDteSet(const tGfxDte* dte);
+void HmiViewFuelGaugeUpdate(const tGfxGauge* gauge);
+void HmiViewInfotainmentConfigSet(const tGfxInfotainmentConfig* config);
+void HmiViewInfoTrayShow(const tGfxInfoTray* tray);
+void HmiViewLhsLinesShow(const tGfxLhsLines* lines);
+void HmiViewOatSet(const tGfxOat* oat);
+void HmiViewOdometerSet(const tGfxOdometer* odometer);
+void HmiViewPrndsUpdate(const tGfxPrnds* prnds);
+void HmiViewRedlineDeckSet(const std::uint32_t* value);
+// Move the gauge layers by the offset; both return 1.
+std::int32_t HmiViewSpeedoLayerPositionSet(std::int32_t x, std::int32_t y);
+std::int32_t HmiViewTachoLayerPositionSet(std::int32_t x, std::int32_t y);
+void HmiViewSpeedometerSet(std::uint32_t value);
+void HmiViewTachometerSet(std::uint32_t value);
+void HmiViewTelltalesFlashingUpdate(const tGfxTelltalesFlashing* telltales);
+void HmiViewTelltalesNonFreqUpdate(const tGfxTelltalesNonFreq* telltales);
+void HmiViewTempGaugeUpdate(const tGfxGauge* gauge);
+void HmiViewWrnMessageHold(const wchar_t lines[3][30]);
+void HmiViewWrnMessageRelease(void);

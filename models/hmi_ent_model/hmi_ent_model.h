@@ -1,0 +1,26 @@
+// Entertainment model.
+//
+// Entry points of the generated chart "hmi_ent_model" and its interface code, as the
+// logic task and the other models call them. Every one runs in the HMI Logic Task.
+#pragma once
+
+#include <cstdint>
+
+// The chart's event variable; -1 = no event.
+extern std::int32_t _sfEvent_hmi_ent_model_;
+
+// Sets _sfEvent_hmi_ent_model_ to -1.
+void hmi_ent_model_resetEvent(void);
+// Clears the chart's data and state (chart inactive).
+void hmi_ent_model_initialize(void);
+// Runs the chart once for the current event; the first call activates it.
+void hmi_ent_model_chart(void);
+// Broadcasts the model's start event.
+void hmi_ent_model_evStart(void);
+
+void hmi_ent_model_evCmdComplete(void);
+// Event 20: data changed.
+void hmi_ent_model_evDataChanged(void);
+void hmi_ent_model_evListBrowser(std::uint8_t listType);
+std::uint8_t hmi_ent_model_isPopupShown(void);
+std::uint8_t hmi_ent_model_softTimerExpired(std::uint8_t id);

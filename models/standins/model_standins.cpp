@@ -1,0 +1,158 @@
+// Stand-ins for the twelve logic models and their interface code.
+#include <string>
+
+#include "hmi_classic_model/hmi_classic_model.h"
+#include "hmi_das_model/hmi_das_model.h"
+#include "hmi_economy_model/hmi_economy_model.h"
+#include "hmi_ent_model/hmi_ent_model.h"
+#include "hmi_eol_model/hmi_eol_model.h"
+#include "hmi_etm_zandar_model/hmi_etm_zandar_model.h"
+#include "hmi_nav_model/hmi_nav_model.h"
+#include "hmi_phone_model/hmi_phone_model.h"
+#include "hmi_settings_model/hmi_settings_model.h"
+#include "hmi_system_model/hmi_system_model.h"
+#include "hmi_warnings_apps_model/hmi_warnings_apps_model.h"
+#include "hmi_warnings_zandar_model/hmi_warnings_zandar_model.h"
+#include "standin_format.h"
+#include "standin_record.h"
+
+using hmi_standin::Num;
+using hmi_standin::Record;
+using hmi_standin::Result;
+
+#define STANDIN_VOID(name) \
+  void name(void) { Record(#name "()"); }
+#define STANDIN_VOID_1(name, T) \
+  void name(T a) { Record(std::string(#name "(") + Num(a) + ")"); }
+#define STANDIN_VOID_2(name, T1, T2) \
+  void name(T1 a, T2 b) { Record(std::string(#name "(") + Num(a) + ", " + Num(b) + ")"); }
+#define STANDIN_VOID_3(name, T1, T2, T3) \
+  void name(T1 a, T2 b, T3 c) { Record(std::string(#name "(") + Num(a) + ", " + Num(b) + ", " + Num(c) + ")"); }
+#define STANDIN_RESULT(type, name)  \
+  type name(void) {                 \
+    Record(#name "()");             \
+    return static_cast<type>(Result(#name)); \
+  }
+#define STANDIN_RESULT_1(type, name, T)                   \
+  type name(T a) {                                        \
+    Record(std::string(#name "(") + Num(a) + ")");       \
+    return static_cast<type>(Result(#name));              \
+  }
+
+// The chart entries every model has; resetEvent really sets the event variable.
+#define STANDIN_MODEL(m)                                   \
+  std::int32_t _sfEvent_##m##_ = 0;                        \
+  void m##_resetEvent(void) {                              \
+    Record(#m "_resetEvent()");                            \
+    _sfEvent_##m##_ = -1;                                  \
+  }                                                        \
+  STANDIN_VOID(m##_initialize)                             \
+  STANDIN_VOID(m##_chart)                                  \
+  STANDIN_VOID(m##_evStart)
+
+STANDIN_MODEL(hmi_system_model)
+STANDIN_MODEL(hmi_warnings_zandar_model)
+STANDIN_MODEL(hmi_warnings_apps_model)
+STANDIN_MODEL(hmi_classic_model)
+STANDIN_MODEL(hmi_economy_model)
+STANDIN_MODEL(hmi_eol_model)
+STANDIN_MODEL(hmi_settings_model)
+STANDIN_MODEL(hmi_das_model)
+STANDIN_MODEL(hmi_etm_zandar_model)
+STANDIN_MODEL(hmi_ent_model)
+STANDIN_MODEL(hmi_nav_model)
+STANDIN_MODEL(hmi_phone_model)
+
+// System model.
+STANDIN_VOID(hmi_system_model_evRefresh)
+STANDIN_VOID(hmi_system_model_evWelcomePoint)
+STANDIN_VOID(hmi_system_model_evCallPopupEnd)
+STANDIN_VOID(hmi_system_model_evCallWaiting)
+STANDIN_VOID(hmi_system_model_evDriverAssistMenuConfig)
+STANDIN_VOID(hmi_system_model_evFuelEconomyMenuConfig)
+STANDIN_VOID(hmi_system_model_evIncomingCall)
+STANDIN_VOID(hmi_system_model_evInfotainConfig)
+STANDIN_VOID(hmi_system_model_evLanguageChanged)
+STANDIN_VOID(hmi_system_model_evNavRoute)
+STANDIN_VOID(hmi_system_model_evNeutralTow)
+STANDIN_VOID(hmi_system_model_evUnitsChanged)
+STANDIN_VOID_2(hmi_system_model_lhButton, std::uint8_t, std::uint8_t)
+STANDIN_VOID_2(hmi_system_model_rhButton, std::uint8_t, std::uint8_t)
+STANDIN_VOID_1(hmi_system_model_softTimerExpired, std::uint8_t)
+
+// Warnings.
+STANDIN_RESULT(std::uint32_t, hmi_warnings_zandar_model_tick100ms)
+STANDIN_VOID_1(HmiWrnRequestShow, std::uint8_t)
+STANDIN_RESULT_1(std::uint8_t, hmi_warnings_apps_model_softTimerExpired, std::uint8_t)
+
+// Trip and fuel economy.
+STANDIN_VOID(hmi_classic_model_evTimer)
+STANDIN_RESULT(std::uint8_t, hmi_classic_model_isResetActive)
+STANDIN_VOID_2(hmi_classic_model_tripDataChanged, std::uint8_t, std::uint8_t)
+STANDIN_VOID_1(HmiTripTimerStart, std::uint16_t)
+STANDIN_VOID(HmiTripTimerStop)
+STANDIN_VOID(hmi_economy_model_evTimer)
+STANDIN_VOID_1(hmi_economy_model_fuelDataChanged, std::uint8_t)
+STANDIN_RESULT(std::uint8_t, hmi_economy_model_isResetActive)
+STANDIN_RESULT(std::uint8_t, HmiFuelMenuAvailable)
+STANDIN_VOID_1(HmiFuelTimerStart, std::uint16_t)
+STANDIN_VOID(HmiFuelTimerStop)
+
+// End-of-line.
+STANDIN_VOID_3(hmi_eol_model_evColor, std::uint8_t, std::uint8_t, std::uint8_t)
+STANDIN_VOID(hmi_eol_model_evExit)
+STANDIN_VOID_1(hmi_eol_model_evScreen, std::uint8_t)
+STANDIN_VOID_3(hmi_eol_model_evShift, std::uint8_t, std::int32_t, std::int32_t)
+STANDIN_VOID(HmiEolCreateLayer)
+
+// Settings.
+STANDIN_VOID(hmi_settings_model_evAwdStatus)
+STANDIN_VOID(hmi_settings_model_evDataChanged)
+STANDIN_VOID_1(hmi_settings_model_evTimer, std::uint8_t)
+STANDIN_RESULT(std::uint8_t, hmi_settings_model_isConfirmShown)
+STANDIN_RESULT_1(std::uint8_t, hmi_settings_model_softTimerExpired, std::uint8_t)
+STANDIN_VOID(HmiStgApplyLanguage)
+STANDIN_VOID(HmiStgApplySecondScale)
+STANDIN_RESULT(std::uint8_t, HmiStgDriverAssistMenuAvailable)
+STANDIN_VOID_2(HmiStgTimerStart, std::uint8_t, std::uint32_t)
+
+// Driver assistance.
+STANDIN_VOID(hmi_das_model_notifyActiveItem)
+STANDIN_VOID(hmi_das_model_notifyData)
+
+// Engineering test mode.
+STANDIN_VOID(hmi_etm_zandar_model_evRefresh)
+STANDIN_VOID(hmi_etm_zandar_model_evUnitsChanged)
+STANDIN_VOID_1(hmi_etm_zandar_model_timerExpired, std::uint8_t)
+STANDIN_RESULT_1(std::uint8_t, hmi_etm_zandar_model_softTimerExpired, std::uint8_t)
+STANDIN_VOID_2(HmiEtmTimerStart, std::uint8_t, std::uint32_t)
+STANDIN_VOID_1(HmiEtmTimerStop, std::uint8_t)
+
+// Entertainment.
+STANDIN_VOID(hmi_ent_model_evCmdComplete)
+STANDIN_VOID(hmi_ent_model_evDataChanged)
+STANDIN_VOID_1(hmi_ent_model_evListBrowser, std::uint8_t)
+STANDIN_RESULT(std::uint8_t, hmi_ent_model_isPopupShown)
+STANDIN_RESULT_1(std::uint8_t, hmi_ent_model_softTimerExpired, std::uint8_t)
+
+// Navigation.
+STANDIN_VOID(hmi_nav_model_evDataChanged)
+STANDIN_RESULT(std::uint8_t, hmi_nav_model_isPopupShown)
+STANDIN_RESULT_1(std::uint8_t, hmi_nav_model_softTimerExpired, std::uint8_t)
+
+// Phone.
+STANDIN_VOID_1(hmi_phone_model_evCommLost, std::uint8_t)
+STANDIN_VOID_1(hmi_phone_model_evListBrowser, std::uint8_t)
+STANDIN_VOID_1(hmi_phone_model_evListWait, std::uint8_t)
+STANDIN_VOID_1(hmi_phone_model_evMute, std::uint8_t)
+STANDIN_VOID_1(hmi_phone_model_evNetwork, std::uint8_t)
+STANDIN_VOID_1(hmi_phone_model_evPhoneStatus, std::uint8_t)
+STANDIN_RESULT_1(std::uint8_t, hmi_phone_model_softTimerExpired, std::uint8_t)
+std::int32_t HmiPhnHidePopup(void) {
+  Record("HmiPhnHidePopup()");
+  return 1;
+}
+STANDIN_VOID_1(HmiPhnShowCallDuration, std::uint16_t)
+STANDIN_VOID_1(HmiPhnSwapCallerIds, std::uint8_t)
+STANDIN_VOID_1(HmiPhnUpdateCallCount, std::uint8_t)
+STANDIN_VOID(HmiPhnUpdateCallerId)

@@ -1,0 +1,36 @@
+// Recording stand-ins for the screen units, the view start and the twelve logic
+// models (and the logic task's status-text helpers not built yet), linked into
+// hmi and the tests until the real modules replace them.
+//
+// Each stand-in appends one line to the call record: the function's name, then
+// its arguments, with every record it was passed copied field by field, e.g.
+//   hmi_system_model_lhButton(1, 1)
+//   HmiViewFuelGaugeUpdate({value=670 scaleMode=1 pointerState=1})
+// Functions that return a value return 0 unless a test sets another result.
+//
+// Host configuration (environment):
+//   HMI_STANDIN_LOG         file to which every call is also appended as
+//                           "t=<tick ms> <call>", one line each, flushed
+//   HMI_STANDIN_WELCOME_MS  how long the stand-in HmiViewInit waits after linking
+//                           the logic queue before the start-up animation stands
+//                           at its start value and its message is sent (default 0)
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hmi_standin {
+
+// Every call recorded so far, in call order.
+std::vector<std::string> Calls();
+// Only the calls whose line starts with prefix.
+std::vector<std::string> CallsStartingWith(const std::string& prefix);
+void Clear();
+// The result a stand-in returns from now on (by function name).
+void SetResult(const std::string& function, std::int64_t value);
+std::int64_t Result(const std::string& function);
+// Appends one line (used by the stand-ins).
+void Record(const std::string& line);
+
+}  // namespace hmi_standin
