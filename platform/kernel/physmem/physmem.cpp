@@ -182,8 +182,10 @@ void* hmi_mmap(void* addr, size_t len, int prot, int flags, int fd, off_t offset
     ++g_windows[reinterpret_cast<uintptr_t>(h)];
     return h;
   }
-  // The display controller is attached the first time its window is mapped.
-  if (base >= soc::display::kWindowBase && base - soc::display::kWindowBase < soc::display::kWindowSize)
+  // The display controller is attached the first time its window is mapped,
+  // unless another model (a test's stand-in) has taken the window.
+  if (base >= soc::display::kWindowBase && base - soc::display::kWindowBase < soc::display::kWindowSize &&
+      soc::find_device(base, static_cast<uint32_t>(len), nullptr) == nullptr)
     soc::display::install();
   if (g_lookup != nullptr) {
     if (uintptr_t mapped = g_lookup(base, len)) {

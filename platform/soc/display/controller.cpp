@@ -466,34 +466,40 @@ class Controller final : public soc::Device {
 
 std::mutex g_install_mu;
 Controller* g_ctl = nullptr;  // never destroyed: its threads stop at exit
+bool g_attached = false;
 
 void stop_at_exit() {
   if (g_ctl != nullptr) g_ctl->stop();
 }
 
-Controller& ctl() {
-  install();
+// Creates the controller once and attaches it while it is not attached; a
+// refused attach is a fault only when install() asks for it.
+Controller& ensure(bool report) {
+  std::lock_guard<std::mutex> lock(g_install_mu);
+  if (g_ctl == nullptr) {
+    auto* c = new Controller;
+    // The interrupt controller and the arena exist before the exit hook is
+    // registered, so the hook (stopping this controller's threads) runs first.
+    (void)soc::irq_pending(kIrq);
+    (void)physmem::bytes_in_use();
+    (void)rgb16_table();
+    g_ctl = c;
+    std::atexit(stop_at_exit);
+    c->start();
+  }
+  if (!g_attached) {
+    g_attached = soc::attach_device(kWindowBase, kWindowSize, g_ctl);
+    if (!g_attached && report)
+      record_fault("display controller: register window at 0xF1FC0000 is taken by another device");
+  }
   return *g_ctl;
 }
 
+Controller& ctl() { return ensure(false); }
+
 }  // namespace
 
-void install() {
-  std::lock_guard<std::mutex> lock(g_install_mu);
-  if (g_ctl != nullptr) return;
-  auto* c = new Controller;
-  if (!soc::attach_device(kWindowBase, kWindowSize, c)) {
-    record_fault("display controller: register window could not be attached at 0xF1FC0000");
-  }
-  // The interrupt controller exists before the exit hook is registered, so the
-  // hook (stopping this controller's threads) runs before it goes away.
-  (void)soc::irq_pending(kIrq);
-  (void)physmem::bytes_in_use();
-  (void)rgb16_table();
-  g_ctl = c;
-  std::atexit(stop_at_exit);
-  c->start();
-}
+void install() { ensure(true); }
 
 Picture latest_picture() { return ctl().picture(); }
 

@@ -84,8 +84,10 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 422;
 
 // Attaches the controller to the register bus and starts its drawing-engine and
-// retrace threads; later calls do nothing. Mapping its window with mmap calls it,
-// so a driver finds the controller there; every function below calls it too.
+// retrace threads; later calls only attach it again when it is not attached (a
+// stand-in held the window: that is recorded as a fault). Mapping the window
+// with mmap calls it while no device owns the window, so a driver finds the
+// controller there; the functions below create it (unattached) when needed.
 // Retraces run at 60 Hz of real time until set_retrace_manual(true).
 void install();
 
