@@ -1,0 +1,6 @@
+#include "egl_irq.h"
+
+#include "kernel/kernel.h"
+
+EglIrqGuard::EglIrqGuard() { InterruptDisable(); }
+EglIrqGuard::~EglIrqGuard() { InterruptEnable(); }
