@@ -183,3 +183,47 @@ TEST_F(Handshake, FlagsAreCheckedInIndexOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real tasks: os_start runs the logic task, which starts the graphics-init
+// task, whose view start reports the start-up animation; the frames come in
+// through the queue from another thread, as from the bus side.
+TEST(HandshakeWithTasks, CompletesWhenTheTasksRun) {
+  os_host_reset();
+  LogicTestReset();
+  const std::uint32_t config[3] = {32, 1, 2};
+  ASSERT_EQ(os_init("hmi", nullptr, 12, config, 0, 0), 1u);
+  testing::internal::CaptureStdout();
+  HmiLogicStart();
+  std::thread scheduler([] { os_start(); });
+  auto wait_for = [](std::size_t count) {
+    for (int i = 0; i < 1000; ++i) {
+      std::size_t n = 0;
+      for (const QueuedFrame& f : LogicTestQueuedFrames()) n += f.id == 0x8000;
+      if (n >= count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  };
+  EXPECT_TRUE(wait_for(1)) << "INIT_DATA 0xAA";
+  LogicTestPostAllInitFrames();
+  EXPECT_TRUE(wait_for(2)) << "INIT_DATA 0x55";
+  os_host_stop();
+  scheduler.join();
+  os_host_reset();
+  testing::internal::GetCapturedStdout();
+
+  std::vector<int> values;
+  for (const QueuedFrame& f : LogicTestQueuedFrames())
+    if (f.id == 0x8000) values.push_back(f.data.at(0));
+  EXPECT_THAT(values, ElementsAre(0xAA, 0x55));
+  const std::vector<std::string> calls = hmi_standin::Calls();
+  const auto eol = IndexOf(calls, "HmiEolCreateLayer()");
+  const auto view = IndexOf(calls, "HmiViewInit()");
+  ASSERT_NE(eol, -1);
+  EXPECT_GT(view, eol) << "the end-of-line layer comes before the graphics-init task";
+  EXPECT_NE(IndexOf(calls, "HmiViewDisplayOn()"), -1);
+}
+
+}  // namespace

@@ -307,13 +307,13 @@ bool Player::Matches(const Pattern& p, const DisplayFrame& f) const {
   return true;
 }
 
-bool Player::Await(const Pattern& p, int ms) {
+bool Player::Await(const Pattern& p, int ms, bool advance) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     const std::vector<DisplayFrame> frames = link_.Received();
     for (std::size_t i = cursor_; i < frames.size(); ++i) {
       if (Matches(p, frames[i])) {
-        cursor_ = i + 1;
+        if (advance) cursor_ = i + 1;
         return true;
       }
     }
@@ -345,7 +345,7 @@ bool Player::Step(const Script& script, std::size_t& pc, std::string* reply) {
       return true;
     case Command::Wait:
     case Command::Expect: {
-      const bool seen = Await(c.pattern, c.ms);
+      const bool seen = Await(c.pattern, c.ms, c.kind == Command::Wait);
       if (c.kind == Command::Expect) seen ? ++met_ : ++failed_;
       Say(std::string(seen ? "seen " : (c.kind == Command::Wait ? "FAIL wait: not seen " : "FAIL expect: not seen ")) +
           Describe(c.pattern) + (seen ? "" : " within " + std::to_string(c.ms) + " ms"));
@@ -354,9 +354,7 @@ bool Player::Step(const Script& script, std::size_t& pc, std::string* reply) {
       return seen || c.kind == Command::Expect;
     }
     case Command::ExpectNone: {
-      const std::size_t keep = cursor_;
-      const bool seen = Await(c.pattern, c.ms);
-      cursor_ = keep;
+      const bool seen = Await(c.pattern, c.ms, false);
       seen ? ++failed_ : ++met_;
       Say(std::string(seen ? "FAIL expect_none: seen " : "none as expected: ") + Describe(c.pattern) + " for " +
           std::to_string(c.ms) + " ms");
@@ -371,7 +369,7 @@ bool Player::Step(const Script& script, std::size_t& pc, std::string* reply) {
           std::string ignored;
           if (!Step(script, body, &ignored)) return false;
         }
-        if (Await(until.pattern, c.ms)) {
+        if (Await(until.pattern, c.ms, false)) {
           ++met_;
           Say("seen " + Describe(until.pattern) + " after " + std::to_string(round) + " round" +
               (round == 1 ? "" : "s"));

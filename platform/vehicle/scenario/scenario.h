@@ -25,8 +25,9 @@
 //                                        run for the frame, at most N times (10)
 //   print TEXT                           print a line
 //
-// Waits look at the display's frames from a cursor: the frame after the last
-// one a wait, expect or until matched (at first, the oldest frame).
+// Waits, expectations and "until" look at the display's frames from a cursor:
+// the frame after the last one a wait matched (at first, the oldest frame);
+// only a wait moves it, so a chain of waits checks the order of frames.
 // Every step prints one line "scenario: t=<ms> <what happened>" on standard
 // output; the end prints "scenario: done, <n> expectations met, <m> failed".
 #pragma once
@@ -104,8 +105,9 @@ class Player {
 
  private:
   bool Step(const Script& script, std::size_t& pc, std::string* reply);
-  // Waits up to ms for a matching frame from the cursor; advances the cursor.
-  bool Await(const Pattern& pattern, int ms);
+  // Waits up to ms for a matching frame from the cursor; a wait moves the cursor
+  // past it.
+  bool Await(const Pattern& pattern, int ms, bool advance);
   bool Matches(const Pattern& pattern, const DisplayFrame& frame) const;
   void Say(const std::string& what);
 

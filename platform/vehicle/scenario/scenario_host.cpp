@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "scenario.h"
-#include "vehicle_micro.h"
+#include "vehicle/vehicle_micro.h"
 
 namespace vehicle::scenario {
 namespace {
