@@ -1,6 +1,7 @@
 #include "scenario.h"
 
 #include <cctype>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
@@ -94,6 +95,24 @@ bool ParsePattern(const std::vector<std::string>& w, std::size_t i, Pattern* p, 
     *next = i + 1;
     return true;
   }
+  if (w[i] == "words") {
+    p->frame = nullptr;
+    for (++i; i < w.size() && w[i] != "within" && w[i] != "for"; ++i) {
+      char* end = nullptr;
+      const unsigned long v = std::strtoul(w[i].c_str(), &end, 16);
+      if (*end != '\0' || v > 0xFFFF || w[i].size() > 4) {
+        *error = "a hex word expected: " + w[i];
+        return false;
+      }
+      p->words.push_back(static_cast<std::uint16_t>(v));
+    }
+    if (p->words.empty()) {
+      *error = "words must follow";
+      return false;
+    }
+    *next = i;
+    return true;
+  }
   p->frame = sil_codec::find_frame(w[i]);
   if (p->frame == nullptr) {
     *error = "unknown frame " + w[i];
@@ -125,6 +144,15 @@ bool ParsePattern(const std::vector<std::string>& w, std::size_t i, Pattern* p, 
 }  // namespace
 
 std::string Describe(const Pattern& pattern) {
+  if (!pattern.words.empty()) {
+    std::string s = "words";
+    char buf[8];
+    for (std::uint16_t w : pattern.words) {
+      std::snprintf(buf, sizeof buf, " %04X", w);
+      s += buf;
+    }
+    return s;
+  }
   if (pattern.frame == nullptr) return "link_open";
   std::string s = pattern.frame->name;
   for (const auto& [name, value] : pattern.values) {
@@ -295,6 +323,7 @@ void Player::Say(const std::string& what) {
 }
 
 bool Player::Matches(const Pattern& p, const DisplayFrame& f) const {
+  if (!p.words.empty()) return f.words == p.words;
   if (p.frame == nullptr) return f.link_open;
   if (f.id != p.frame->id) return false;
   if (p.values.empty()) return true;

@@ -15,6 +15,8 @@
 //                                        those values (default 5000 ms); the
 //                                        scenario stops when it does not come
 //   wait link_open [within MS]           the display's link-open frame
+//   wait words W W ... [within MS]       a display frame with exactly these wire
+//                                        words (hex, length word to checksum)
 //   expect FRAME [signal=value ...] [within MS]
 //                                        the same, but a miss is counted as a
 //                                        failed expectation and the scenario goes on
@@ -48,6 +50,7 @@ struct DisplayFrame {
   std::uint16_t id = 0xFFFF;  // 0xFFFF for link control frames
   bool link_open = false;
   std::vector<std::uint8_t> payload;
+  std::vector<std::uint16_t> words;  // on the wire: length word to checksum word
 };
 
 // What a scenario needs of the vehicle micro.
@@ -65,8 +68,9 @@ std::unique_ptr<Link> MicroLink();
 
 // A frame pattern: the frame and the signal values it must carry.
 struct Pattern {
-  const sil_codec::FrameInfo* frame = nullptr;  // null: link open
+  const sil_codec::FrameInfo* frame = nullptr;  // null: link open (or words, when given)
   std::vector<std::pair<std::string, std::int64_t>> values;
+  std::vector<std::uint16_t> words;             // exact wire words, when not empty
 };
 
 struct Command {

@@ -34,6 +34,7 @@ class MicroAdapter : public Link {
       f.id = w.id;
       f.link_open = w.is_link_open();
       f.payload = w.id == kNoFrameId ? w.bytes : w.payload();
+      f.words = w.words;
       out.push_back(std::move(f));
     }
     return out;

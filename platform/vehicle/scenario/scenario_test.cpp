@@ -47,7 +47,12 @@ class FakeLink : public Link {
     rx_.push_back({id, link_open, std::move(payload)});
     cv_.notify_all();
   }
-  void PushInitData(std::uint8_t value) { Push(0x8000, {value}); }
+  void PushInitData(std::uint8_t value) {
+    std::lock_guard<std::mutex> g(m_);
+    rx_.push_back({0x8000, false, {value}, {0x0004, 0x0101, static_cast<std::uint16_t>(value << 8),
+                                            static_cast<std::uint16_t>(0x06 + value)}});
+    cv_.notify_all();
+  }
   std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> Sent() {
     std::lock_guard<std::mutex> g(m_);
     return sent_;
@@ -141,6 +146,10 @@ TEST(ScenarioPlay, WaitsMoveTheCursorSoTheyCheckTheOrder) {
   EXPECT_FALSE(in_order.ok) << "0x55 came before 0xAA";
   EXPECT_THAT(in_order.lines.at(1), HasSubstr("FAIL wait: not seen INIT_DATA value=0x55"));
   EXPECT_THAT(in_order.lines.back(), HasSubstr("(stopped)"));
+
+  Played words = Play(link, "wait words 0004 0101 AA00 00B0 within 0\nexpect words 0004 0101 5500 005B within 0\n");
+  EXPECT_FALSE(words.ok) << "0x55 is not after the cursor's 0xAA, yet expect looks from the cursor";
+  EXPECT_THAT(words.lines.at(0), HasSubstr("seen words 0004 0101 AA00 00B0"));
 
   Played expects = Play(link, "expect INIT_DATA value=0xAA within 0\nexpect INIT_DATA value=0x55 within 0\n"
                               "expect_none INIT_DATA value=0x12 for 20\nexpect_none INIT_DATA for 20\n");

@@ -1,0 +1,203 @@
+// The real hmi process with its simulated vehicle micro: the initialisation
+// handshake end to end, checked on the bus (through the scenario's waits and
+// the control socket) and in the call record of the neighbours' stand-ins.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+using ::testing::HasSubstr;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+// One hmi process in a folder of its own (target root, trace, logs).
+class Hmi {
+ public:
+  Hmi(const std::string& scenario, std::vector<std::string> env) {
+    char tmpl[] = "/tmp/hmi_e2e_XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    mkdir((dir_ + "/root").c_str(), 0700);
+    mkdir((dir_ + "/root/part_number").c_str(), 0700);
+    std::ofstream(dir_ + "/root/part_number/ifs1_part_number.txt") << "sw_part_number=ABCDEFGHIJKLMNOPQRST";
+    std::ofstream(dir_ + "/root/part_number/ifs3_part_number.txt") << "sw_part_number=IMAGE3,rom_part_number=R3";
+    socket_ = dir_ + "/vehicle.sock";
+    env.push_back("HMI_ROOT=" + dir_ + "/root");
+    env.push_back("HMI_TRACE_FILE=" + dir_ + "/trace.log");
+    env.push_back("HMI_STANDIN_LOG=" + dir_ + "/calls.log");
+    env.push_back("HMI_VEHICLE_SCENARIO=" + scenario);
+    env.push_back("HMI_VEHICLE_SOCKET=" + socket_);
+    env.push_back("HMI_NO_REALTIME=1");
+    std::vector<char*> envp;
+    for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, (dir_ + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir_ + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    char* argv[] = {const_cast<char*>(HMI_BINARY), nullptr};
+    started_ = posix_spawn(&pid_, HMI_BINARY, &actions, nullptr, argv, envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Hmi() {
+    Stop();
+    if (std::getenv("HMI_E2E_KEEP") == nullptr) std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    for (int i = 0; i < 50; ++i) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  std::string Stdout() const { return ReadFile(dir_ + "/stdout.txt"); }
+  std::vector<std::string> Calls() const { return Lines(ReadFile(dir_ + "/calls.log")); }
+  // Waits until stdout holds the text.
+  bool WaitFor(const std::string& text, int ms) const {
+    for (int waited = 0; waited < ms; waited += 50) {
+      if (Stdout().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  // The reason this process cannot show the handshake, or "".
+  std::string Missing() const {
+    const std::string out = Stdout();
+    if (out.find("sbus_apps_StartTask: stand-in") != std::string::npos) return "the bus side is a stand-in";
+    if (out.find("HmiLogicStart: stand-in") != std::string::npos) return "the logic side is a stand-in";
+    if (!WaitFor("scenario: playing", 15000)) return "the vehicle micro does not run in the hmi process";
+    return "";
+  }
+  // One command through the control socket's client.
+  std::string Ask(const std::string& command) const {
+    const std::string line = std::string(HMI_VEHICLE_CTL) + " '" + socket_ + "' " + command;
+    FILE* p = popen(line.c_str(), "r");
+    if (p == nullptr) return "";
+    std::string reply;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, p) != nullptr) reply += buf;
+    pclose(p);
+    return reply;
+  }
+  bool started() const { return started_; }
+
+ private:
+  std::string dir_, socket_;
+  pid_t pid_ = -1;
+  bool started_ = false;
+};
+
+std::string Scenario(const char* name) { return std::string(HMI_E2E_SCENARIOS) + "/" + name; }
+
+long TickOf(const std::string& line) {
+  std::smatch m;
+  static const std::regex re("^(?:scenario: )?t=([0-9]+) ");
+  return std::regex_search(line, m, re) ? std::stol(m[1]) : -1;
+}
+
+std::ptrdiff_t IndexOf(const std::vector<std::string>& calls, const std::string& call) {
+  for (std::size_t i = 0; i < calls.size(); ++i)
+    if (calls[i].find(call) != std::string::npos) return static_cast<std::ptrdiff_t>(i);
+  return -1;
+}
+
+#define REQUIRE_FULL_PROCESS(hmi)                        \
+  do {                                                   \
+    ASSERT_TRUE((hmi).started());                        \
+    const std::string missing = (hmi).Missing();         \
+    if (!missing.empty()) GTEST_SKIP() << missing;       \
+  } while (0)
+
+TEST(LogicEndToEnd, ShippedStartScenarioCompletesTheHandshake) {
+  Hmi hmi(HMI_START_SCENARIO, {});
+  REQUIRE_FULL_PROCESS(hmi);
+  EXPECT_THAT(hmi.Ask("wait link_open within 10000"), HasSubstr("ok seen"));
+  EXPECT_THAT(hmi.Ask("wait words 0004 0101 AA00 00B0 within 30000"), HasSubstr("ok seen"));
+  EXPECT_THAT(hmi.Ask("expect REP_SW_PART_NUM_INFO within 5000"), HasSubstr("ok seen"));
+  EXPECT_THAT(hmi.Ask("wait words 0004 0101 5500 005B within 30000"), HasSubstr("ok seen"));
+  ASSERT_TRUE(hmi.WaitFor("scenario: done", 30000)) << hmi.Stdout();
+  const std::string out = hmi.Stdout();
+  EXPECT_THAT(out, HasSubstr("expectations met, 0 failed\n"));
+  EXPECT_THAT(out, ::testing::Not(HasSubstr("(stopped)")));
+  // The part numbers as the apps task reports them: 20 characters cut to 17, no image 2.
+  EXPECT_THAT(out, HasSubstr("ERROR ifs1 sw part num too many chars"));
+  EXPECT_THAT(out, HasSubstr("ifs2 sw part num FAILED"));
+  EXPECT_NE(IndexOf(hmi.Calls(), "HmiViewDisplayOn()"), -1);
+}
+
+TEST(LogicEndToEnd, WithoutRbmDataTheDisplayStaysOffUntilItComes) {
+  Hmi hmi(Scenario("no_rbm.scn"), {});
+  REQUIRE_FULL_PROCESS(hmi);
+  ASSERT_TRUE(hmi.WaitFor("scenario: t=", 1000));
+  ASSERT_TRUE(hmi.WaitFor("sending RBM_DATA", 40000)) << hmi.Stdout();
+  EXPECT_EQ(IndexOf(hmi.Calls(), "HmiViewDisplayOn()"), -1) << "the display stays off";
+  ASSERT_TRUE(hmi.WaitFor("scenario: done", 20000));
+  EXPECT_THAT(hmi.Stdout(), HasSubstr("scenario: done, 1 expectations met, 0 failed\n"));
+  EXPECT_NE(IndexOf(hmi.Calls(), "HmiViewDisplayOn()"), -1);
+}
+
+TEST(LogicEndToEnd, FramesBeforeTheWelcomeStillPutAaBefore55AndTheTicksWaitForIt) {
+  Hmi hmi(Scenario("frames_before_welcome.scn"), {"HMI_STANDIN_WELCOME_MS=6000"});
+  REQUIRE_FULL_PROCESS(hmi);
+  ASSERT_TRUE(hmi.WaitFor("scenario: done", 60000)) << hmi.Stdout();
+  EXPECT_THAT(hmi.Stdout(), HasSubstr("scenario: done, 1 expectations met, 0 failed\n"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::vector<std::string> calls = hmi.Calls();
+  const auto welcome = IndexOf(calls, "start-up animation at its start value");
+  const auto first_tick = IndexOf(calls, "hmi_warnings_zandar_model_tick100ms()");
+  ASSERT_NE(welcome, -1);
+  ASSERT_NE(first_tick, -1) << "the 100-ms tick runs after INIT_DATA 0xAA";
+  EXPECT_GT(first_tick, welcome);
+  EXPECT_GE(TickOf(calls[first_tick]), TickOf(calls[welcome]) + 100 - 5);
+}
+
+TEST(LogicEndToEnd, AHeldButtonIsReplayedAfterTheRefreshBeforeTheDisplayIsOn) {
+  Hmi hmi(Scenario("held_button.scn"), {});
+  REQUIRE_FULL_PROCESS(hmi);
+  ASSERT_TRUE(hmi.WaitFor("scenario: done", 60000)) << hmi.Stdout();
+  std::vector<std::string> calls = hmi.Calls();
+  for (std::string& c : calls) c = c.substr(c.find(' ') + 1);  // drop the time
+  const auto on = IndexOf(calls, "HmiViewDisplayOn()");
+  ASSERT_GE(on, 2);
+  EXPECT_EQ(calls[on - 1], "hmi_system_model_lhButton(1, 1)");
+  EXPECT_EQ(calls[on - 2], "hmi_system_model_evRefresh()");
+}
+
+}  // namespace
