@@ -38,6 +38,7 @@ struct Damage {
 class RenderCoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    setenv("HMI_ROOT", HMI_TEST_ROOT, 0);  // the font engine reads the linked font there
     soc::reset_for_test();
     soc::set_step_mode(true);
     scene_stand_in::clear_errors();
