@@ -3,6 +3,7 @@
 // the control socket) and in the call record of the neighbours' stand-ins.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
