@@ -270,7 +270,9 @@ void* mm_periodic_thread(void*) {
 void mm_init(void) {
     mm_create_threads();
     drvr_init();
+    enter();
     mm_state = MM_STATE_INIT;
+    leave();
 }
 
 void mm_open(void) {
@@ -290,6 +292,8 @@ void mm_open(void) {
     mm_report_pending = 0;  // a report from before the re-open answers nothing
     leave();
 
+    // The RTS handler reads the bookkeeping below: one masked section.
+    enter();
     rts_disarm();
     rts_arm_fresh();
 
@@ -306,6 +310,7 @@ void mm_open(void) {
         mm_busy = 0;
     }
     mm_state |= MM_STATE_OPEN;
+    leave();
 }
 
 int mm_send_action_frame(std::uint16_t row) {
@@ -335,9 +340,11 @@ int mm_queue_data_frame(std::uint16_t row, std::uint16_t length) {
 }
 
 void mm_close(void) {
+    enter();
     rts_disarm();
     drvr_stop_transfer();
     mm_state = static_cast<std::uint16_t>(mm_state & ~MM_STATE_OPEN);
+    leave();
 }
 
 // ---- called by the word driver -----------------------------------------------------
@@ -448,6 +455,7 @@ void mm_start_next_frame(void) {
 
     build_wire_frame(ring->rows[ring->head], type);
     mm_retry_count = 0;
+    enter();
     if (drvr_start_transmit(mm_wire_frame)) {
         mm_tx_watchdog = kWatchdogTicks;
     } else {
@@ -457,6 +465,7 @@ void mm_start_next_frame(void) {
         mm_wait_ticks = kStopWaitTicks;
         mm_busy = 0;
     }
+    leave();
 }
 
 int mm_tx_confirm(void) {
@@ -499,7 +508,9 @@ void mm_rts_request(void) {
     }
 }
 
-void mm_periodic_tick(void) {
+namespace {
+// One supervision tick; the caller holds the link layer's masked section.
+void periodic_tick_masked() {
     if (!link_usable()) return;
 
     if (mm_stopped == 1) {
@@ -531,13 +542,8 @@ void mm_periodic_tick(void) {
         return;
     }
 
-    enter();
-    if (mm_busy == 1 || mm_stopped == 1) {
-        leave();
-        return;
-    }
+    if (mm_busy == 1 || mm_stopped == 1) return;
     mm_busy = 1;
-    leave();
     mm_retry_count = 0;
     start_link_control(mm_open_pending == 1 ? mm_link_open_frame : mm_link_idle_frame);
     if (drvr_start_transmit(mm_wire_frame)) {
@@ -547,6 +553,15 @@ void mm_periodic_tick(void) {
         mm_link_ctrl_in_flight = 0;
         mm_busy = 0;
     }
+}
+}  // namespace
+
+// The whole tick runs masked: the RTS handler shares mm_busy, mm_stopped and
+// the watchdog with it.
+void mm_periodic_tick(void) {
+    enter();
+    periodic_tick_masked();
+    leave();
 }
 
 void mm_create_threads(void) {

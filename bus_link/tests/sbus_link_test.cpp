@@ -329,6 +329,23 @@ TEST_F(StepLink, FiveNaksGiveTheFatalErrorAndTheLinkOpensAgain) {
     EXPECT_EQ(link_read(mm_open_pending), 0);
 }
 
+TEST_F(StepLink, SilentVehicleGivesWordTimeoutsThenTheFatalError) {
+    vm.set_silent(true);
+    tables::tx_action_buffer(0)[0] = 0x42;
+    EXPECT_EQ(locked([] { return mm_send_action_frame(0); }), 1);
+    for (unsigned attempt = 1; attempt <= 5; ++attempt) {
+        ASSERT_TRUE(run_until([] { return irq_read(drvr_xfer_state) == DRVR_XFER_MOVING; })) << attempt;
+        clock(6);  // no word for 5 ms
+        ASSERT_TRUE(poll_until([&] { return link_read(mm_retry_count) == attempt || !standin::reports().empty(); }))
+            << attempt;
+    }
+    ASSERT_TRUE(standin::wait_reports(1, kWaitMs));
+    EXPECT_TRUE(standin::reports()[0].fatal);
+    EXPECT_EQ(standin::reports()[0].code, 1);
+    EXPECT_EQ(tables::confirmations(), (std::vector<Call>{{1, 0, 2}}));
+    EXPECT_EQ(vm.transfers().size(), 1u);  // only the link-open: the vehicle micro took no part
+}
+
 // The vehicle micro keeps TIP low after the acknowledgement for a while: 150
 // ticks outlast the display's 100 ms and give driver error 2, 50 do not.
 class TipHeld : public StepLink, public ::testing::WithParamInterface<int> {};
@@ -386,6 +403,43 @@ TEST_F(StepLink, WordTimeoutSendsTheFrameAgain) {
     EXPECT_EQ(last_received().answer, 0x5A);
     EXPECT_TRUE(vm.transfers()[1].abandoned);
     EXPECT_TRUE(standin::reports().empty());
+}
+
+TEST_F(StepLink, StartWhileEndingIsHeldAndASecondIsRefused) {
+    vm.hold_tip(5);
+    supervise(11);  // link-idle
+    ASSERT_TRUE(run_until([&] { return vm.received().size() == 2 && irq_read(drvr_xfer_state) == DRVR_XFER_ENDING; }));
+    // The link-idle has been confirmed; the driver still waits for TIP.
+    ASSERT_TRUE(poll_until([&] { return link_read(mm_busy) == 0; }));
+    EXPECT_EQ(locked([] { return drvr_start_receive(); }), 1);
+    EXPECT_EQ(locked([] { return drvr_start_receive(); }), 0);
+    EXPECT_EQ(irq_read(drvr_phase_pending), 1);
+    // With no TIP interrupt (its edge detection switched off here), the
+    // 100 ms check finds TIP released and starts the held transfer.
+    soc::bus_write(soc::sbus::kTipBase + 0x20, 0, 4);
+    const std::size_t before = vm.transfers().size();
+    clock(5);
+    EXPECT_EQ(vm.transfers().size(), before + 1);
+    EXPECT_TRUE(soc::sbus::tip_level());
+    clock(95);
+    EXPECT_EQ(irq_read(drvr_xfer_state), DRVR_XFER_ENDING);
+    clock(1);
+    ASSERT_TRUE(run_until([&] { return vm.transfers().size() == before + 2; })) << state();
+    EXPECT_EQ(vm.transfers().back().rtr_changes, 4u);  // the held receive: nothing on either side
+    EXPECT_TRUE(standin::reports().empty());
+}
+
+TEST_F(StepLink, RtsDuringATransferStartsNothing) {
+    make_busy();
+    soc::sbus::set_rts(true);
+    while (soc::dispatch_pending()) {
+    }
+    ASSERT_TRUE(run_until([&] { return vm.transfers().size() == 2 && link_quiet(); }));
+    EXPECT_TRUE(vm.step() == vehicle::Step::None && !soc::dispatch_pending());
+    EXPECT_EQ(vm.transfers().size(), 2u);
+    soc::sbus::set_rts(false);  // the next request after the completion is served
+    ASSERT_TRUE(run_until([&] { return vm.transfers().size() == 3 && link_quiet(); }));
+    EXPECT_EQ(vm.transfers().back().rtr_changes, 4u);
 }
 
 // ---- re-open ------------------------------------------------------------------------------
