@@ -75,6 +75,9 @@ struct Transfer {
     bool abandoned = false;
 };
 
+// What one step did: nothing; took part in a transfer the display started
+// (TIP held); exchanged a word; released TIP after the last word; changed RTS;
+// gave up a transfer.
 enum class Step { None, Start, Word, Release, Rts, Abandon };
 
 class Micro {
@@ -126,14 +129,26 @@ public:
     // Waits until every queued frame has been sent (or dropped).
     bool wait_sent(int timeout_ms) const;
 
-    // ---- faults --------------------------------------------------------------
-    void nak(int count, std::uint16_t answer = 0x5B);  // answer the next count display frames so
-    void set_silent(bool silent);                       // take no part in transfers at all
-    void hold_tip(std::uint32_t ticks, int transfers = 1);  // keep TIP low after the last word
-    void bad_checksum(int count);                       // next count own frames: checksum + 1
-    void odd_length(int count);                         // next count own frames: length word + 1
-    void oversized_length(std::uint16_t length_word, int count);  // next count: this length word
-    void stall(unsigned after_words, std::uint32_t ticks, int transfers = 1);  // stop clocking mid-frame
+    // ---- faults (each call replaces the previous setting of its kind) --------
+    // Answers the display's next count frames with answer instead of the
+    // checksum's verdict (a NAK; 0 says "nothing received").
+    void nak(int count, std::uint16_t answer = 0x5B);
+    // No answer at all: the engine takes no part in transfers (no words, TIP
+    // left alone) until set_silent(false).
+    void set_silent(bool silent);
+    // Keeps TIP low for ticks after the last word of each of the next
+    // `transfers` transfers.
+    void hold_tip(std::uint32_t ticks, int transfers = 1);
+    // Each attempt of an own frame takes one count: checksum + 1; length word +
+    // 1 (odd, with one more word of 0 before the checksum); or length_word
+    // itself, the data padded with 0 to the words it announces.
+    void bad_checksum(int count);
+    void odd_length(int count);
+    void oversized_length(std::uint16_t length_word, int count);
+    // In each of the next `transfers` transfers: stops clocking for ticks once
+    // after_words words have been exchanged (the start word counts), then goes
+    // on (or abandons the transfer, see above).
+    void stall(unsigned after_words, std::uint32_t ticks, int transfers = 1);
 
     Micro(const Micro&) = delete;
     Micro& operator=(const Micro&) = delete;
