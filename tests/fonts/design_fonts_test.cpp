@@ -1,0 +1,249 @@
+// Text in every design font, white on black, drawn through the whole path: the
+// render layer opens on the simulated display controller (starting the font
+// engine), each line is shaped, its glyphs are rendered into the font texture and
+// blended by the drawing engine into layer 0 as the engine's text drawing does it,
+// and the composed display picture is compared with the reviewed golden picture.
+//
+// HMI_UPDATE_GOLDEN=1 writes the golden picture anew (review it before keeping
+// it). Every run writes its picture to the build tree.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "drv_display.h"
+#include "egl_font.h"
+#include "egl_gc.h"
+#include "egl_image.h"
+#include "egl_render.h"
+#include "scene_damage.h"
+#include "scene_stand_in.h"
+#include "soc/core/intc.h"
+#include "soc/core/regbus.h"
+#include "soc/display/display.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace display = soc::display;
+
+constexpr int kW = display::kWidth;
+constexpr int kH = display::kHeight;
+constexpr uint32_t kWhite = 0xFFFF;
+constexpr int kLeft = 12;
+constexpr int kGap = 12;
+
+std::vector<uint8_t> read_png(const std::string& path, int* w, int* h) {
+  std::vector<uint8_t> rgb;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return rgb;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return {};
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  png_set_strip_16(png);
+  png_set_palette_to_rgb(png);
+  png_set_gray_to_rgb(png);
+  png_set_strip_alpha(png);
+  png_read_update_info(png, info);
+  *w = static_cast<int>(png_get_image_width(png, info));
+  *h = static_cast<int>(png_get_image_height(png, info));
+  if (png_get_rowbytes(png, info) != static_cast<size_t>(*w) * 3) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return {};
+  }
+  rgb.resize(static_cast<size_t>(*w) * *h * 3);
+  std::vector<png_bytep> rows(*h);
+  for (int y = 0; y < *h; ++y) rows[y] = &rgb[static_cast<size_t>(y) * *w * 3];
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return rgb;
+}
+
+uint8_t grey(const std::vector<uint8_t>& rgb, int x, int y) {
+  const uint8_t* p = &rgb[(static_cast<size_t>(y) * kW + x) * 3];
+  return std::max(p[0], std::max(p[1], p[2]));
+}
+
+class DesignFonts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("HMI_ROOT", HMI_TEST_ROOT, 1);
+    soc::reset_for_test();
+    display::install();
+    display::set_retrace_manual(true);
+    soc::set_step_mode(true);
+    display::reset_for_test();
+    soc::clear_faults();
+    scene_stand_in::clear_errors();
+    hmi_extents_count = 0;
+    ASSERT_EQ(egl_Open(), 1);
+    gc_ = egl_CreateGC(0, 0);
+    drv_enable_layer_updates(0, 1);
+    drv_display_enable(0, 1);
+  }
+  void TearDown() override {
+    run_lists();
+    egl_Close();
+    display::reset_for_test();
+    soc::reset_for_test();
+    unsetenv("HMI_ROOT");
+  }
+
+  void run_lists() {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      ASSERT_TRUE(display::wait_engine_idle(10s));
+      bool any = false;
+      while (soc::dispatch_pending()) any = true;
+      if (any) continue;
+      const uint32_t active = eglRenderActive.load();
+      if (active == 0) break;
+      if (active == 2) {
+        display::step_retrace(1);
+      } else {
+        std::this_thread::sleep_for(100us);
+      }
+    }
+    EXPECT_EQ(eglRenderActive.load(), 0u);
+  }
+
+  // One text as the engine's text drawing draws it: shaped, then glyph by glyph
+  // from the glyph cache, each glyph locked by the list that draws it. y is the
+  // device row below the text.
+  void draw_text(const EglFont* font, const std::wstring& text, int x, int y) {
+    egl_SetFont(gc_, font);
+    egl_SetForeground(gc_, kWhite);
+    ASSERT_EQ(egl_SetFontScale(font), 0);
+    const int n = egl_ShapeText(static_cast<int32_t>(text.size()), text.c_str());
+    ASSERT_GT(n, 0);
+    const int hf = egl_FontHeight(font);
+    int pen = x;
+    for (int k = 0; k < n; ++k) {
+      EglGlyphSlot* slot = egl_GetGlyph(font, k);
+      if (slot == nullptr) continue;
+      if (EglBitmap* bmp = egl_FontLoadDIB(font, slot)) {
+        ASSERT_EQ(egl_DrawImage(gc_, bmp, 0, 0, slot->advance, static_cast<int16_t>(hf), 0, (pen + slot->left) << 14,
+                                (y - hf) << 14, 0),
+                  0);
+        ASSERT_EQ(egl_ListRefGlyph(gc_->list, slot), 1);
+      }
+      pen += slot->advance;
+    }
+  }
+
+  EglGC* gc_ = nullptr;
+};
+
+TEST_F(DesignFonts, EveryDesignFontMatchesTheGoldenPicture) {
+  for (int i = 0; i < kSceneFonts; ++i) ASSERT_EQ(egl_LoadFont(0, hmi_fonts[i].name), &hmi_fontHeaders[i]);
+
+  // One frame of layer 0 with a line in each font.
+  egl_BeginUpdate();
+  egl_SelectLayer(0);
+  ASSERT_NE(egl_BeginFrame(gc_), -1);
+  egl_SetRasterMode(gc_, 0x2020101);
+  egl_SetAlpha(gc_, 255);
+  egl_SetClipRect(gc_, 0, 0, kW - 1, kH - 1);
+  std::vector<std::pair<int, int>> bands;  // rows of each line
+  int top = kGap / 2;
+  for (int i = 0; i < kSceneFonts; ++i) {
+    const EglFont* font = &hmi_fontHeaders[i];
+    wchar_t size[16];
+    std::swprintf(size, 16, L"%d px ", sceneFontFormats[i].xSize >> 16);
+    const std::wstring line = std::wstring(size) + L"Sphinx of black quartz, judge my vow! 0123456789 ΑΒΓΔ Жж שלום مرحبا (א)";
+    const int bottom = top + egl_FontHeight(font);
+    draw_text(font, line, kLeft, bottom);
+    bands.emplace_back(top, bottom - 1);
+    top = bottom + kGap;
+  }
+  ASSERT_LE(top, kH);
+  egl_EndFrame(gc_);
+  egl_EndUpdate();
+  drv_layer_show(0, 0, 1);
+  drv_layer_update(0, 0, 2);
+  run_lists();
+  display::step_retrace(1);
+
+  const display::Picture picture = display::latest_picture();
+  ASSERT_TRUE(display::save_png(picture, HMI_FONTS_ACTUAL));
+  EXPECT_TRUE(soc::faults().empty());
+  EXPECT_TRUE(scene_stand_in::errors().empty());
+
+  // White on black, and only inside the lines' rows.
+  for (int y = 0; y < kH; ++y) {
+    int line = -1;
+    for (size_t b = 0; b < bands.size(); ++b) {
+      if (y >= bands[b].first && y <= bands[b].second) line = static_cast<int>(b);
+    }
+    for (int x = 0; x < kW; ++x) {
+      const uint8_t* p = picture.at(x, y);
+      ASSERT_TRUE(p[0] == p[1] && p[1] == p[2]) << "colour at " << x << "," << y;
+      if (line < 0) {
+        ASSERT_EQ(p[0], 0) << "ink outside the lines at " << x << "," << y;
+      }
+    }
+  }
+  for (const auto& [y0, y1] : bands) {
+    int ink = 0;
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = 0; x < kW; ++x) ink += picture.at(x, y)[0] == 255 ? 1 : 0;
+    }
+    EXPECT_GT(ink, 1000) << "line at rows " << y0 << ".." << y1;
+  }
+
+  if (std::getenv("HMI_UPDATE_GOLDEN") != nullptr) {
+    ASSERT_TRUE(display::save_png(picture, HMI_FONTS_GOLDEN));
+    GTEST_SKIP() << "golden picture written to " << HMI_FONTS_GOLDEN;
+  }
+  int gw = 0, gh = 0;
+  const std::vector<uint8_t> golden = read_png(HMI_FONTS_GOLDEN, &gw, &gh);
+  ASSERT_EQ(gw, kW);
+  ASSERT_EQ(gh, kH);
+
+  // Rasterisers of other versions may move an edge by a pixel or change its
+  // coverage: a pixel matches when a pixel within one pixel of it in the other
+  // picture is within 80 levels of it. At most 1 % of the inked pixels may miss.
+  auto misses = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int* inked) {
+    int miss = 0;
+    *inked = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const int v = grey(a, x, y);
+        if (v > 0) ++*inked;
+        bool ok = false;
+        for (int dy = -1; dy <= 1 && !ok; ++dy) {
+          for (int dx = -1; dx <= 1 && !ok; ++dx) {
+            const int xx = x + dx, yy = y + dy;
+            if (xx < 0 || yy < 0 || xx >= kW || yy >= kH) continue;
+            ok = std::abs(grey(b, xx, yy) - v) <= 80;
+          }
+        }
+        miss += ok ? 0 : 1;
+      }
+    }
+    return miss;
+  };
+  int inkedActual = 0, inkedGolden = 0;
+  const int missActual = misses(picture.rgb, golden, &inkedActual);
+  const int missGolden = misses(golden, picture.rgb, &inkedGolden);
+  EXPECT_LE(missActual, inkedGolden / 100) << "see " << HMI_FONTS_ACTUAL;
+  EXPECT_LE(missGolden, inkedGolden / 100) << "see " << HMI_FONTS_ACTUAL;
+  EXPECT_NEAR(inkedActual, inkedGolden, inkedGolden / 20);
+}
+
+}  // namespace
