@@ -311,6 +311,9 @@ class Controller final : public soc::Device {
     // when a register of display 0 was written or a list ran since last time).
     bool changed;
     {
+      // The retrace handler acknowledges first and then programs the layers:
+      // wait for it to return before latching, so a flip is never half seen.
+      soc::CpuIrqGuard handler_done;
       std::lock_guard<std::mutex> lock(mu_);
       changed = dirty_;
       dirty_ = false;

@@ -1,9 +1,15 @@
-// Linked into hmi only: starts the configured scenario and control socket with
-// the process (each waits for the vehicle micro's link to run).
+// Linked into hmi only: puts the vehicle micro on the SBUS wires before main
+// runs (free-running, sending nothing of its own), then starts the configured
+// scenario and control socket.
 #include "scenario.h"
+#include "vehicle/vehicle_micro.h"
 
 namespace {
 struct StartWithProcess {
-  StartWithProcess() { vehicle::scenario::StartFromEnvironment(); }
+  StartWithProcess() {
+    vehicle::Micro::instance().attach();
+    vehicle::Micro::instance().start();
+    vehicle::scenario::StartFromEnvironment();
+  }
 } start_with_process;
 }  // namespace
