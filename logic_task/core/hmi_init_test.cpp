@@ -111,12 +111,21 @@ TEST_F(Handshake, CompletionSequenceInItsOrder) {
                                 "hmi_phone_model"};
   std::vector<std::string> expected = {
       "HmiStgApplyLanguage()",
-      "HmiSysRefreshStatus()",
+      // the status texts refreshed
+      "HmiViewOdometerSet({text=\"    0.8\" prefix=\"0000\" units=\"km\"})",
+      "HmiViewOatSet({text=\" \" unitsDeck=0})",
+      "HmiViewCompassTextSet(\" \")",
+      "HmiViewDteSet({value=321 state=0 layout=10})",
+      "HmiViewRedlineDeckSet(2)",
+      "HmiViewTelltalesFlashingUpdate({abs=0 airbag=0 leftTurn=0 engineTemp=0 rightTurn=0 seatBelt=0 "
+      "stability=0 stabilityOff=0 lowTyrePressure=0 electricParkBrake=0 autoStartStopDeck=0})",
+      "HmiViewTelltalesNonFreqUpdate({parkBrake=0 frontFog=0 lowBeam=0 highBeam=0 marker=0 rearFog=0 glowPlug=0})",
+      "HmiViewPrndsUpdate({P=0 R=0 N=0 D=0 S=0 manualGear=0 visible=0})",
       "HmiViewSpeedometerSet(3000)",  // the stored values as they are
       "HmiViewTachometerSet(1200)",
       "HmiViewFuelGaugeUpdate({value=670 scaleMode=0 pointerState=1})",
       "HmiViewTempGaugeUpdate({value=700 scaleMode=0 pointerState=0})",
-      "HmiSysShowDte(321, 1)",
+      "HmiViewDteSet({value=321 state=0 layout=10})",  // the distance to empty shown
       "HmiStgApplySecondScale()",
   };
   for (const char* m : charts) expected.push_back(std::string(m) + "_chart()");
