@@ -71,6 +71,8 @@ struct TraceCase {
     std::string pon;                  // what REP_PON_STATE 1 prints
 };
 
+void PrintTo(const TraceCase& c, std::ostream* os) { *os << c.name; }
+
 class TxTrace : public Uart, public ::testing::WithParamInterface<TraceCase> {};
 
 TEST_P(TxTrace, FollowsTheControls) {
