@@ -5,9 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target hmi
+cmake --build build -j "$(nproc)" --target hmi hmi_vehicle_ctl
 export HMI_ROOT=${HMI_ROOT:-$PWD/build/root}
 export HMI_TRACE_FILE=${HMI_TRACE_FILE:-$PWD/build/hmi-trace.log}
+# By default the simulated vehicle micro plays its start-up: the link opens,
+# the 34 initialisation frames go over and the handshake completes.
+export HMI_VEHICLE_SCENARIO=${HMI_VEHICLE_SCENARIO-$PWD/platform/vehicle/scenario/scenarios/start.scn}
 mkdir -p "$HMI_ROOT"
 echo "trace file: $HMI_TRACE_FILE"
 exec ./build/startup/hmi

@@ -8,6 +8,7 @@ namespace {
 struct StartWithProcess {
   StartWithProcess() {
     vehicle::Micro::instance().attach();
+    vehicle::Micro::instance().reset();
     vehicle::Micro::instance().start();
     vehicle::scenario::StartFromEnvironment();
   }
