@@ -166,12 +166,12 @@ int egl_LoadDDB(const wchar_t* path, SceneRaster* r);
 //   the picture lands on the pixel grid at the rounded position (ties up).
 // * Transformed: the placement is the context's transform alone (x and y are
 //   not used). (tx, ty) is where the picture's lower-left corner lands, in 18.14
-//   design coordinates: x to the right, y upwards from the lower edge of the
-//   screen. The device row edge of a design y is H - y, with H the screen
-//   height in lines (422): design y 0 is the bottom edge of the last row, so a
-//   pixel-centre design y of n lies on device row H - 1 - n, as the engine's own
-//   flip (H - 1 - y for whole rows) has it. The picture's columns run along
-//   (a, b) and its rows upwards along (c, d) (row vectors, 2.14).
+//   design coordinates: x to the right, y upwards, 0 at the lower edge of the
+//   screen's last row. A design y is the device edge H - y (H = the screen
+//   height in lines, 422), so design row n (from n to n + 1) is device row
+//   H - 1 - n, the row the engine's flip of whole rows (H - 1 - y) gives. The
+//   picture's columns run along (a, b) and its rows upwards along (c, d) (row
+//   vectors, 2.14); positive angles turn it counter-clockwise on the screen.
 //   Rotated pictures with colour and alpha map are composed in the staging
 //   texture over the same device grid and blitted at the staging box's
 //   top-left pixel, so they land exactly where a direct draw would.
