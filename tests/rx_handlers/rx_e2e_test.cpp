@@ -108,7 +108,7 @@ TEST(RxHandlersEndToEnd, FramesAreStoredBeforeAndTellTheirModelsAfterTheInitiali
   HmiProcess hmi(std::string(HMI_RX_SCENARIOS) + "/rx_phases.scn");
   const std::string missing = hmi.Missing();
   if (!missing.empty()) GTEST_SKIP() << missing;
-  ASSERT_TRUE(hmi.WaitFor("scenario: done", 60000)) << hmi.Stdout();
+  ASSERT_TRUE(hmi.WaitFor("scenario: done", 40000)) << hmi.Stdout();
   // The handlers can show their second phase only once the bus has brought all
   // initialisation frames (the handshake itself is checked by the logic task's
   // own end-to-end tests).
