@@ -23,15 +23,27 @@ uint32_t merge_width(uint32_t old, uint32_t offset, uint32_t value, unsigned wid
     return (old & ~mask) | ((value << shift) & mask);
 }
 
-// The listener of display-side changes, shared by the SPI and TIP models.
-std::mutex g_listener_mu;
-std::function<void()> g_listener;
+// The listener of display-side changes, shared by the SPI and TIP models. It
+// is set from static constructors of other units (the process puts its vehicle
+// micro on the wires before main), so it lives on the heap, built on first use:
+// a namespace-scope std::function would be initialised at this unit's turn and
+// wipe a listener set earlier. Never destroyed, like the devices: the threads
+// on both ends may change the wires until the process ends.
+struct Listener {
+    std::mutex mu;
+    std::function<void()> fn;
+};
+Listener& listener() {
+    static Listener* l = new Listener;
+    return *l;
+}
 
 void notify_change() {
+    Listener& l = listener();
     std::function<void()> fn;
     {
-        std::lock_guard<std::mutex> lock(g_listener_mu);
-        fn = g_listener;
+        std::lock_guard<std::mutex> lock(l.mu);
+        fn = l.fn;
     }
     if (fn) fn();
 }
@@ -420,9 +432,10 @@ uint16_t spi_exchange(uint16_t far_word) { return spi().exchange(far_word); }
 uint64_t spi_exchanges() { return spi().exchanges(); }
 uint64_t spi_underruns() { return spi().underruns(); }
 
-void set_change_listener(std::function<void()> listener) {
-    std::lock_guard<std::mutex> lock(g_listener_mu);
-    g_listener = std::move(listener);
+void set_change_listener(std::function<void()> fn) {
+    Listener& l = listener();
+    std::lock_guard<std::mutex> lock(l.mu);
+    l.fn = std::move(fn);
 }
 
 uint32_t eic_reg(uint32_t offset) { return eic().reg(offset); }
