@@ -11,6 +11,11 @@ export HMI_TRACE_FILE=${HMI_TRACE_FILE:-$PWD/build/hmi-trace.log}
 # By default the simulated vehicle micro plays its start-up: the link opens,
 # the 34 initialisation frames go over and the handshake completes.
 export HMI_VEHICLE_SCENARIO=${HMI_VEHICLE_SCENARIO-$PWD/platform/vehicle/scenario/scenarios/start.scn}
-mkdir -p "$HMI_ROOT"
+mkdir -p "$HMI_ROOT/part_number"
+# Example part-number files of the three flash images, unless there are some.
+for i in 1 2 3; do
+  f="$HMI_ROOT/part_number/ifs${i}_part_number.txt"
+  [ -e "$f" ] || echo "sw_part_number=HMI-SW-000${i},rom_part_number=HMI-ROM-000${i}" > "$f"
+done
 echo "trace file: $HMI_TRACE_FILE"
 exec ./build/startup/hmi
