@@ -20,6 +20,21 @@ std::ptrdiff_t IndexOf(const std::vector<std::string>& calls, const std::string&
   return it == calls.end() ? -1 : it - calls.begin();
 }
 
+// The recorded calls less what the handlers do while they only store: the gauge
+// offset frame moves the gauge layers at once, and the two configuration frames
+// ask whether the fuel-economy and driver-assistance menus are available. What
+// is left tells a model or a screen.
+std::vector<std::string> Notifications(const std::vector<std::string>& calls) {
+  std::vector<std::string> left;
+  for (const std::string& call : calls) {
+    if (call.rfind("HmiViewSpeedoLayerPositionSet(", 0) == 0 || call.rfind("HmiViewTachoLayerPositionSet(", 0) == 0 ||
+        call == "HmiFuelMenuAvailable()" || call == "HmiStgDriverAssistMenuAvailable()")
+      continue;
+    left.push_back(call);
+  }
+  return left;
+}
+
 TEST_F(Handshake, FramesFirstThenWelcomeCompletesAfterTheWelcomeWithAaBefore55) {
   for (unsigned flag = 0; flag < NW_SIL_INIT_FRAME_COUNT; ++flag) {
     const nw_sil_frame_id id = nw_sil_init_frame_ids[flag];
@@ -28,7 +43,7 @@ TEST_F(Handshake, FramesFirstThenWelcomeCompletesAfterTheWelcomeWithAaBefore55) 
     EXPECT_EQ(u8SysInitDataComplete, flag + 1 == NW_SIL_INIT_FRAME_COUNT ? 1 : 0) << "flag " << flag;
   }
   EXPECT_FALSE(HmiLogicInitCompleted());
-  EXPECT_THAT(Calls(), IsEmpty()) << "the store-only handlers tell nobody";
+  EXPECT_THAT(Notifications(Calls()), IsEmpty()) << "no model or screen is told before the completion";
 
   PostAndDrain(LogicTestWelcomeMessage(0));
   EXPECT_TRUE(HmiLogicInitCompleted());
@@ -81,6 +96,7 @@ TEST_F(Handshake, AWelcomeEndMessageCanBeTheTrigger) {
   LogicTestPostAllInitFrames();
   Drain();
   u8SysWelcomeStarted = 1;  // as if the type-0 message had come
+  hmi_standin::Clear();
   PostAndDrain(LogicTestWelcomeMessage(2));
   EXPECT_TRUE(HmiLogicInitCompleted());
   const std::vector<std::string> calls = Calls();
@@ -89,7 +105,13 @@ TEST_F(Handshake, AWelcomeEndMessageCanBeTheTrigger) {
 }
 
 TEST_F(Handshake, CompletionSequenceInItsOrder) {
-  LogicTestPostAllInitFrames();
+  // The values arrive while the handlers only store (before the last
+  // initialisation frame), so the completion shows them as they were stored.
+  for (unsigned flag = 0; flag < NW_SIL_INIT_FRAME_COUNT; ++flag) {
+    const nw_sil_frame_id id = nw_sil_init_frame_ids[flag];
+    if (id == 0x4030) continue;  // RBM_DATA comes last
+    PostAndDrain(LogicTestFrameMessage(id, std::vector<std::uint8_t>(nw_sil_frame_length(id), 0)));
+  }
   PostAndDrain(LogicTestFrameMessage("GAUGE_DATA", {{"u32SysSpeedoGauge", 3000},
                                                     {"u32SysTachGauge", 1200},
                                                     {"sFuelLevel_value", 700},
@@ -98,6 +120,9 @@ TEST_F(Handshake, CompletionSequenceInItsOrder) {
   PostAndDrain(LogicTestFrameMessage("FUEL_ECO_MODE_DATA", {{"u16FuelDTE", 321}}));
   PostAndDrain(LogicTestFrameMessage("ODO_TRIP_DATA", {{"u8SysOdoUnits", 1}}));
   PostAndDrain(LogicTestFrameMessage("HMI_CONFIG_DATA", {{"u8VehicleTypeConfig", 1}}));
+  ASSERT_EQ(u8SysInitDataComplete, 0);
+  PostAndDrain(LogicTestFrameMessage("RBM_DATA", {}));
+  ASSERT_EQ(u8SysInitDataComplete, 1);
   hmi_standin::Clear();
   PostAndDrain(LogicTestWelcomeMessage(0));
 
@@ -171,7 +196,8 @@ TEST_F(Handshake, HeldButtonsAreReplayedAfterTheRefreshAndBeforeTheDisplayIsOn) 
   }
   PostAndDrain(LogicTestFrameMessage("LH_BUTTON_DATA", {{"u8SysLHBtnDown", 1}}));
   PostAndDrain(LogicTestFrameMessage("RH_BUTTON_DATA", {{"u8SysRHBtnOk", 1}, {"u8SysRHBtnUp", 1}}));
-  EXPECT_THAT(Calls(), IsEmpty());
+  EXPECT_THAT(Notifications(Calls()), IsEmpty()) << "held buttons tell nobody before the completion";
+  hmi_standin::Clear();
   PostAndDrain(LogicTestWelcomeMessage(0));
   const std::vector<std::string> calls = Calls();
   const auto refresh = IndexOf(calls, "hmi_system_model_evRefresh()");

@@ -115,7 +115,7 @@ TEST(DataModel, AgreesWithTheCatalogueRowByRow) {
     EXPECT_LE(target + target_bytes, base + v->size) << variable;
     if (b->kind == HMI_MODEL_UNSIGNED) {
       EXPECT_LE(bits, 8 * b->size) << "row " << row << " does not fit " << variable;
-      if (s.at("field").empty()) EXPECT_EQ(target, base) << variable;
+      if (s.at("field").empty()) { EXPECT_EQ(target, base) << variable; }
     } else {
       // A text holds N characters: N bytes in the 8-bit coding or N UTF-16 units.
       EXPECT_EQ(bits % 8, 0) << variable;
@@ -131,7 +131,7 @@ TEST(DataModel, AgreesWithTheCatalogueRowByRow) {
   for (const HmiModelVariable& v : hmi_model_variables) {
     EXPECT_TRUE(names.insert(v.name).second) << v.name << " twice";
     EXPECT_EQ(v.from_catalogue, catalogue_variables.count(v.name) == 1) << v.name;
-    if (!v.from_catalogue) EXPECT_EQ(Cat().extras.count(v.name), 1u) << v.name;
+    if (!v.from_catalogue) { EXPECT_EQ(Cat().extras.count(v.name), 1u) << v.name; }
   }
   for (const std::string& name : catalogue_variables) EXPECT_EQ(names.count(name), 1u) << name;
   for (const auto& [name, e] : Cat().extras) {
@@ -242,7 +242,7 @@ TEST(DataModel, EachInitialisationHandlerSetsItsOwnFlagOnly) {
     for (unsigned f = 0; f < NW_SIL_INIT_FRAME_COUNT; ++f)
       EXPECT_EQ(u8SysInitMessageStatus[f], f == flag ? 1 : 0) << "frame 0x" << std::hex << id << " flag " << f;
   }
-  // After initialisation the store-only form sets no flag.
+  // After initialisation the handler sets no flag.
   LogicTestReset();
   u8SysInitDataComplete = 1;
   std::vector<std::uint8_t> data(nw_sil_frame_length(0x4007), 0);
