@@ -166,12 +166,20 @@ TEST(LogicEndToEnd, ShippedStartScenarioCompletesTheHandshake) {
 TEST(LogicEndToEnd, WithoutRbmDataTheDisplayStaysOffUntilItComes) {
   Hmi hmi(Scenario("no_rbm.scn"), {});
   REQUIRE_FULL_PROCESS(hmi);
-  ASSERT_TRUE(hmi.WaitFor("scenario: t=", 1000));
-  ASSERT_TRUE(hmi.WaitFor("sending RBM_DATA", 40000)) << hmi.Stdout();
-  EXPECT_EQ(IndexOf(hmi.Calls(), "HmiViewDisplayOn()"), -1) << "the display stays off";
-  ASSERT_TRUE(hmi.WaitFor("scenario: done", 20000));
-  EXPECT_THAT(hmi.Stdout(), HasSubstr("scenario: done, 1 expectations met, 0 failed\n"));
-  EXPECT_NE(IndexOf(hmi.Calls(), "HmiViewDisplayOn()"), -1);
+  ASSERT_TRUE(hmi.WaitFor("scenario: done", 60000)) << hmi.Stdout();
+  // Five seconds without 0x55 while RBM_DATA is missing.
+  const std::string out = hmi.Stdout();
+  EXPECT_THAT(out, HasSubstr("scenario: done, 1 expectations met, 0 failed\n"));
+  // The display is switched on only once RBM_DATA has been sent (both records
+  // carry the same tick count, so this does not depend on when the test looks).
+  long sent = -1;
+  for (const std::string& line : Lines(out))
+    if (line.find(" send RBM_DATA") != std::string::npos) sent = TickOf(line);
+  ASSERT_NE(sent, -1) << out;
+  const std::vector<std::string> calls = hmi.Calls();
+  const std::ptrdiff_t on = IndexOf(calls, "HmiViewDisplayOn()");
+  ASSERT_NE(on, -1);
+  EXPECT_GE(TickOf(calls[on]), sent) << "the display stays off until RBM_DATA comes";
 }
 
 TEST(LogicEndToEnd, FramesBeforeTheWelcomeStillPutAaBefore55AndTheTicksWaitForIt) {
