@@ -21,7 +21,9 @@
 
 #include "kernel/hwi/hwi.h"
 #include "osal/osal.h"
+#include "sbus_apps.h"
 #include "sbus_apps_task.h"
+#include "sbus_mm.h"
 #include "soc/core/intc.h"
 
 // The logic task's queue id; the logic task itself is the stand-in below.
@@ -163,13 +165,27 @@ std::optional<vehicle::WireFrame> Scenario::request(std::uint16_t id, std::vecto
 }
 
 bool Scenario::wait_link_open(std::size_t from, int timeout_ms) const {
-    return vm.wait_until(
-        [from](const std::vector<vehicle::WireFrame>& log) {
-            for (std::size_t i = from; i < log.size(); ++i)
-                if (log[i].is_link_open() && log[i].answer == 0x5A) return true;
-            return false;
-        },
-        timeout_ms);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    if (!vm.wait_until(
+            [from](const std::vector<vehicle::WireFrame>& log) {
+                for (std::size_t i = from; i < log.size(); ++i)
+                    if (log[i].is_link_open() && log[i].answer == 0x5A) return true;
+                return false;
+            },
+            timeout_ms))
+        return false;
+    // The vehicle micro logs its 0x5A when it gives it; the display takes the
+    // acknowledgement (and from then on takes frames) only once its own threads
+    // have handled the end of that transfer, which on a loaded machine can come
+    // a good while later.
+    for (;;) {
+        sbus_apps_lock();
+        const bool taken = (mm_state & MM_STATE_OPEN) != 0 && mm_open_pending == 0;
+        sbus_apps_unlock();
+        if (taken) return true;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 std::vector<std::uint16_t> Scenario::logic_frames() const {

@@ -49,7 +49,8 @@ public:
     std::optional<vehicle::WireFrame> request(std::uint16_t id, std::vector<std::uint8_t> bytes, std::uint16_t reply_id,
                                               int tries = 3, int wait_ms = 8000);
     // Waits until the link has been opened and acknowledged (a link-open frame
-    // answered 0x5A) at index from or later.
+    // answered 0x5A at index from or later) and the display has taken that
+    // acknowledgement, so that its link layer takes frames.
     bool wait_link_open(std::size_t from = 0, int timeout_ms = kWaitMs) const;
 
     // Frame ids routed to the stand-in logic queue so far.
