@@ -172,14 +172,18 @@ TEST(LogicEndToEnd, WithoutRbmDataTheDisplayStaysOffUntilItComes) {
   EXPECT_THAT(out, HasSubstr("scenario: done, 1 expectations met, 0 failed\n"));
   // The display is switched on only once RBM_DATA has been sent (both records
   // carry the same tick count, so this does not depend on when the test looks).
+  // The scenario prints "sending RBM_DATA" before it queues the frame; its
+  // "send RBM_DATA" line comes after the frame is queued and may be stamped
+  // after the frame has already switched the display on.
   long sent = -1;
   for (const std::string& line : Lines(out))
-    if (line.find(" send RBM_DATA") != std::string::npos) sent = TickOf(line);
+    if (line.find(" sending RBM_DATA") != std::string::npos) sent = TickOf(line);
   ASSERT_NE(sent, -1) << out;
   const std::vector<std::string> calls = hmi.Calls();
-  const std::ptrdiff_t on = IndexOf(calls, "HmiViewDisplayOn()");
-  ASSERT_NE(on, -1);
-  EXPECT_GE(TickOf(calls[on]), sent) << "the display stays off until RBM_DATA comes";
+  ASSERT_NE(IndexOf(calls, "HmiViewDisplayOn()"), -1);
+  for (const std::string& call : calls)
+    if (call.find("HmiViewDisplayOn()") != std::string::npos)
+      EXPECT_GE(TickOf(call), sent) << call << ": the display stays off until RBM_DATA comes";
 }
 
 TEST(LogicEndToEnd, FramesBeforeTheWelcomeStillPutAaBefore55AndTheTicksWaitForIt) {

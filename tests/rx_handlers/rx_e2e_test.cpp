@@ -109,11 +109,8 @@ TEST(RxHandlersEndToEnd, FramesAreStoredBeforeAndTellTheirModelsAfterTheInitiali
   const std::string missing = hmi.Missing();
   if (!missing.empty()) GTEST_SKIP() << missing;
   ASSERT_TRUE(hmi.WaitFor("scenario: done", 40000)) << hmi.Stdout();
-  // The handlers can show their second phase only once the bus has brought all
-  // initialisation frames (the handshake itself is checked by the logic task's
-  // own end-to-end tests).
-  if (hmi.Stdout().find("not seen INIT_DATA value=0x55") != std::string::npos)
-    GTEST_SKIP() << "the initialisation did not complete over the bus";
+  // The scenario stops at a wait that fails, so this line also says that the
+  // initialisation completed over the bus (INIT_DATA 0x55 came).
   ASSERT_THAT(hmi.Stdout(), ::testing::HasSubstr("rx phases sent")) << hmi.Stdout();
 
   const std::vector<std::string> calls = hmi.Calls();
@@ -130,7 +127,8 @@ TEST(RxHandlersEndToEnd, FramesAreStoredBeforeAndTellTheirModelsAfterTheInitiali
   EXPECT_EQ(Count(calls, 0, before, "HmiViewSpeedometerSet(2500)"), 0);
   // The completion shows the speed as it was stored.
   EXPECT_EQ(Count(calls, before, after, "HmiViewSpeedometerSet(3000)"), 1);
-  // After: the needle goes to its limit with every frame.
+  // After: a new speed above the limit is stored as the limit, so the next
+  // frame above it moves the needle to the limit again.
   EXPECT_EQ(Count(calls, after, calls.size(), "HmiViewSpeedometerSet(2500)"), 2);
   EXPECT_GE(Count(calls, after, calls.size(), "hmi_system_model_evRefresh()"), 1);
   EXPECT_EQ(Count(calls, after, calls.size(), "hmi_eol_model_evShift(1, -1, 2)"), 1);
