@@ -15,7 +15,7 @@ mkdir -p "$HMI_ROOT/part_number"
 # Example part-number files of the three flash images, unless there are some.
 for i in 1 2 3; do
   f="$HMI_ROOT/part_number/ifs${i}_part_number.txt"
-  [ -e "$f" ] || echo "sw_part_number=HMI-SW-000${i},rom_part_number=HMI-ROM-000${i}" > "$f"
+  [ -e "$f" ] || printf "sw_part_number=HMI-SW-000%s,rom_part_number=HMI-ROM-000%s" "$i" "$i" > "$f"
 done
 echo "trace file: $HMI_TRACE_FILE"
 exec ./build/startup/hmi
