@@ -181,9 +181,11 @@ TEST(LogicEndToEnd, WithoutRbmDataTheDisplayStaysOffUntilItComes) {
   ASSERT_NE(sent, -1) << out;
   const std::vector<std::string> calls = hmi.Calls();
   ASSERT_NE(IndexOf(calls, "HmiViewDisplayOn()"), -1);
-  for (const std::string& call : calls)
-    if (call.find("HmiViewDisplayOn()") != std::string::npos)
+  for (const std::string& call : calls) {
+    if (call.find("HmiViewDisplayOn()") != std::string::npos) {
       EXPECT_GE(TickOf(call), sent) << call << ": the display stays off until RBM_DATA comes";
+    }
+  }
 }
 
 TEST(LogicEndToEnd, FramesBeforeTheWelcomeStillPutAaBefore55AndTheTicksWaitForIt) {

@@ -34,6 +34,7 @@
 // output; the end prints "scenario: done, <n> expectations met, <m> failed".
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -140,7 +141,7 @@ class ControlSocket {
   // Creates the socket (mode 0600; a stale socket at the path is replaced, any
   // other file is left alone and refused); false with the reason.
   bool Open(const std::string& path, std::string* error);
-  void Serve(const bool* stop);
+  void Serve(const std::atomic<bool>* stop);
   void Close();
   // One request line -> one reply line (also "received [FRAME]", which lists the
   // display's frames decoded, separated by " | ").

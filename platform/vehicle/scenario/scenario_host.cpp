@@ -135,7 +135,7 @@ std::string ControlSocket::Handle(const std::string& line) {
   return reply;
 }
 
-void ControlSocket::Serve(const bool* stop) {
+void ControlSocket::Serve(const std::atomic<bool>* stop) {
   while (fd_ >= 0 && !*stop) {
     pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, 100) <= 0) continue;
@@ -203,7 +203,7 @@ void StartFromEnvironment() {
         Print("scenario: control socket: " + error);
         return;
       }
-      static const bool never = false;
+      static const std::atomic<bool> never{false};
       control.Serve(&never);
     }).detach();
   }

@@ -241,7 +241,7 @@ TEST_F(ControlSocketTest, RunsEachLineAndAnswersIt) {
   struct stat st {};
   ASSERT_EQ(stat(path_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  bool stop = false;
+  std::atomic<bool> stop{false};
   std::thread server([&] { control.Serve(&stop); });
 
   const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
