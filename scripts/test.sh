@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds hmi twice (plain, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test in both builds.
+# Installs what is missing, builds hmi three times (plain; with AddressSanitizer
+# and UndefinedBehaviorSanitizer; with ThreadSanitizer) and runs every test in
+# each build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -18,3 +19,5 @@ run_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== sanitizer build (address, undefined)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
   run_build build-asan -DCMAKE_BUILD_TYPE=Debug -DHMI_SANITIZE=ON
+echo "== sanitizer build (thread)"
+TSAN_OPTIONS=halt_on_error=1 run_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHMI_TSAN=ON
