@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "display_test_support.h"
 #include "drv_display.h"
 #include "egl_gc.h"
 #include "egl_render.h"
@@ -98,24 +99,11 @@ class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("HMI_ROOT", HMI_TEST_ROOT, 0);  // the font engine reads the linked font there
-    soc::reset_for_test();
-    display::install();
-    display::set_retrace_manual(true);
-    soc::set_step_mode(true);
-    display::reset_for_test();
-    soc::clear_faults();
-    scene_stand_in::clear_errors();
-    hmi_extents_count = 0;
-    ASSERT_EQ(egl_Open(), 1);
-    gc_ = egl_CreateGC(0, 0);
-    drv_enable_layer_updates(0, 1);
-    drv_display_enable(0, 1);
+    ASSERT_NO_FATAL_FAILURE(display_test::open_display(&gc_));
   }
   void TearDown() override {
     settle();
-    egl_Close();
-    display::reset_for_test();
-    soc::reset_for_test();
+    display_test::close_display();
   }
 
   // Runs every list, then one retrace, whose picture shows every flip.
@@ -124,24 +112,7 @@ class DisplayTest : public ::testing::Test {
     display::step_retrace(1);
   }
 
-  // Runs the drawing engine and its interrupts until the ring is idle.
-  void run_lists() {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      ASSERT_TRUE(display::wait_engine_idle(10s));
-      bool any = false;
-      while (soc::dispatch_pending()) any = true;
-      if (any) continue;
-      const uint32_t active = eglRenderActive.load();
-      if (active == 0) break;
-      if (active == 2) {
-        display::step_retrace(1);
-      } else {
-        std::this_thread::sleep_for(100us);  // the finished list's interrupt is on its way
-      }
-    }
-    EXPECT_EQ(eglRenderActive.load(), 0u);
-  }
+  void run_lists() { display_test::run_lists(); }
 
   // One engine redraw of one layer: every damage rectangle (layer coordinates) is
   // cleared and the layer's fills that touch it are drawn clipped to it.

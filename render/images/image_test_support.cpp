@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "display_test_support.h"
 #include "drv_display.h"
 #include "kernel/physmem/physmem.h"
 #include "scene_stand_in.h"
@@ -88,14 +89,7 @@ void ImageTest::SetUp() {
   dir_ = dir.string();
   cwd_ = std::filesystem::current_path().string();
   std::filesystem::current_path(dir);
-  soc::reset_for_test();
-  display::install();
-  display::set_retrace_manual(true);
-  soc::set_step_mode(true);
-  display::reset_for_test();
-  soc::clear_faults();
-  scene_stand_in::clear_errors();
-  hmi_extents_count = 0;
+  display_test::reset_display();
   blocks_ = physmem::blocks_in_use();
   ASSERT_EQ(egl_Open(), 1);
   gc_ = egl_CreateGC(0, 0);
@@ -148,23 +142,7 @@ void ImageTest::end() {
   display::step_retrace(1);
 }
 
-void ImageTest::run_lists() {
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    ASSERT_TRUE(display::wait_engine_idle(10s));
-    bool any = false;
-    while (soc::dispatch_pending()) any = true;
-    if (any) continue;
-    const uint32_t active = eglRenderActive.load();
-    if (active == 0) break;
-    if (active == 2) {
-      display::step_retrace(1);
-    } else {
-      std::this_thread::sleep_for(100us);
-    }
-  }
-  EXPECT_EQ(eglRenderActive.load(), 0u);
-}
+void ImageTest::run_lists() { display_test::run_lists(); }
 
 void ImageTest::show_layer0() {
   drv_enable_layer_updates(0, 1);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "display_test_support.h"
 #include "drv_display.h"
 #include "egl_font.h"
 #include "egl_gc.h"
@@ -83,44 +84,15 @@ class DesignFonts : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("HMI_ROOT", HMI_TEST_ROOT, 1);
-    soc::reset_for_test();
-    display::install();
-    display::set_retrace_manual(true);
-    soc::set_step_mode(true);
-    display::reset_for_test();
-    soc::clear_faults();
-    scene_stand_in::clear_errors();
-    hmi_extents_count = 0;
-    ASSERT_EQ(egl_Open(), 1);
-    gc_ = egl_CreateGC(0, 0);
-    drv_enable_layer_updates(0, 1);
-    drv_display_enable(0, 1);
+    ASSERT_NO_FATAL_FAILURE(display_test::open_display(&gc_));
   }
   void TearDown() override {
     run_lists();
-    egl_Close();
-    display::reset_for_test();
-    soc::reset_for_test();
+    display_test::close_display();
     unsetenv("HMI_ROOT");
   }
 
-  void run_lists() {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      ASSERT_TRUE(display::wait_engine_idle(10s));
-      bool any = false;
-      while (soc::dispatch_pending()) any = true;
-      if (any) continue;
-      const uint32_t active = eglRenderActive.load();
-      if (active == 0) break;
-      if (active == 2) {
-        display::step_retrace(1);
-      } else {
-        std::this_thread::sleep_for(100us);
-      }
-    }
-    EXPECT_EQ(eglRenderActive.load(), 0u);
-  }
+  void run_lists() { display_test::run_lists(); }
 
   // One text as the engine's text drawing draws it: shaped, then glyph by glyph
   // from the glyph cache, each glyph locked by the list that draws it. y is the

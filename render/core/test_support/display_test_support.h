@@ -1,0 +1,28 @@
+// Test helpers for code drawn through the render back end on the simulated display
+// controller: retraces stepped by the test, interrupts run on the stepping thread,
+// so every composed picture belongs to a known point of the frame sequence.
+#pragma once
+
+#include "egl_gc.h"
+
+namespace display_test {
+
+// Resets the simulated chip and display controller for one test: controller
+// installed, retraces manual, interrupts stepped, faults and stand-in errors
+// cleared, no damage pending. The render layer is not opened.
+void reset_display();
+
+// Resets the display as above, opens the render layer with a graphics context
+// in *gc and lets the layers and the display show (fails the test if the render
+// layer does not open). Call with ASSERT_NO_FATAL_FAILURE.
+void open_display(EglGC** gc);
+
+// Closes the render layer and resets the simulated display controller and chip.
+void close_display();
+
+// Runs the drawing engine and its interrupts until no list is active, stepping a
+// retrace whenever a flip waits for one (fails the test if the ring does not go
+// idle).
+void run_lists();
+
+}  // namespace display_test
