@@ -3,13 +3,7 @@
 // the control socket) and in the call record of the neighbours' stand-ins.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,94 +12,30 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-extern char** environ;
+#include "hmi_process.h"
 
 using ::testing::HasSubstr;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using hmi_e2e::Lines;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
-
-// One hmi process in a folder of its own (target root, trace, logs).
-class Hmi {
+// One hmi process in a folder of its own (target root, trace, logs), with the
+// part-number files of images 1 and 3 and a control socket.
+class Hmi : public hmi_e2e::HmiProcess {
  public:
-  Hmi(const std::string& scenario, std::vector<std::string> env) {
-    char tmpl[] = "/tmp/hmi_e2e_XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    mkdir((dir_ + "/root").c_str(), 0700);
-    mkdir((dir_ + "/root/part_number").c_str(), 0700);
-    std::ofstream(dir_ + "/root/part_number/ifs1_part_number.txt") << "sw_part_number=ABCDEFGHIJKLMNOPQRST";
-    std::ofstream(dir_ + "/root/part_number/ifs3_part_number.txt") << "sw_part_number=IMAGE3,rom_part_number=R3";
-    socket_ = dir_ + "/vehicle.sock";
-    env.push_back("HMI_ROOT=" + dir_ + "/root");
-    env.push_back("HMI_TRACE_FILE=" + dir_ + "/trace.log");
-    env.push_back("HMI_STANDIN_LOG=" + dir_ + "/calls.log");
-    env.push_back("HMI_VEHICLE_SCENARIO=" + scenario);
+  Hmi(const std::string& scenario, std::vector<std::string> env) : HmiProcess("/tmp/hmi_e2e_XXXXXX") {
+    mkdir((dir() + "/root/part_number").c_str(), 0700);
+    std::ofstream(dir() + "/root/part_number/ifs1_part_number.txt") << "sw_part_number=ABCDEFGHIJKLMNOPQRST";
+    std::ofstream(dir() + "/root/part_number/ifs3_part_number.txt") << "sw_part_number=IMAGE3,rom_part_number=R3";
+    socket_ = dir() + "/vehicle.sock";
     env.push_back("HMI_VEHICLE_SOCKET=" + socket_);
-    env.push_back("HMI_NO_REALTIME=1");
-    std::vector<char*> envp;
-    for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir_ + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir_ + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    char* argv[] = {const_cast<char*>(HMI_BINARY), nullptr};
-    started_ = posix_spawn(&pid_, HMI_BINARY, &actions, nullptr, argv, envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
+    Start(HMI_BINARY, scenario, std::move(env));
   }
-  ~Hmi() {
-    Stop();
-    if (std::getenv("HMI_E2E_KEEP") == nullptr) std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    for (int i = 0; i < 50; ++i) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        pid_ = -1;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  std::string Stdout() const { return ReadFile(dir_ + "/stdout.txt"); }
-  std::vector<std::string> Calls() const { return Lines(ReadFile(dir_ + "/calls.log")); }
-  // Waits until stdout holds the text.
-  bool WaitFor(const std::string& text, int ms) const {
-    for (int waited = 0; waited < ms; waited += 50) {
-      if (Stdout().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  // The reason this process cannot show the handshake, or "".
-  std::string Missing() const {
-    const std::string out = Stdout();
-    if (out.find("sbus_apps_StartTask: stand-in") != std::string::npos) return "the bus side is a stand-in";
-    if (out.find("HmiLogicStart: stand-in") != std::string::npos) return "the logic side is a stand-in";
-    if (!WaitFor("scenario: playing", 15000)) return "the vehicle micro does not run in the hmi process";
-    return "";
-  }
+  std::vector<std::string> Calls() const { return CallLog(); }
   // One command through the control socket's client.
   std::string Ask(const std::string& command) const {
     const std::string line = std::string(HMI_VEHICLE_CTL) + " '" + socket_ + "' " + command;
@@ -117,12 +47,9 @@ class Hmi {
     pclose(p);
     return reply;
   }
-  bool started() const { return started_; }
 
  private:
-  std::string dir_, socket_;
-  pid_t pid_ = -1;
-  bool started_ = false;
+  std::string socket_;
 };
 
 std::string Scenario(const char* name) { return std::string(HMI_E2E_SCENARIOS) + "/" + name; }

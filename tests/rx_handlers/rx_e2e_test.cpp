@@ -5,12 +5,6 @@
 // for its bus side or its logic side.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,78 +15,21 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "hmi_process.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class HmiProcess {
+class HmiProcess : public hmi_e2e::HmiProcess {
  public:
-  explicit HmiProcess(const std::string& scenario) {
-    char tmpl[] = "/tmp/hmi_rx_e2e_XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    mkdir((dir_ + "/root").c_str(), 0700);
-    std::vector<std::string> env = {"HMI_ROOT=" + dir_ + "/root", "HMI_TRACE_FILE=" + dir_ + "/trace.log",
-                                    "HMI_STANDIN_LOG=" + dir_ + "/calls.log", "HMI_VEHICLE_SCENARIO=" + scenario,
-                                    "HMI_NO_REALTIME=1"};
-    std::vector<char*> envp;
-    for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir_ + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir_ + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    char* argv[] = {const_cast<char*>(HMI_BINARY), nullptr};
-    started_ = posix_spawn(&pid_, HMI_BINARY, &actions, nullptr, argv, envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~HmiProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      for (int i = 0; i < 50 && waitpid(pid_, nullptr, WNOHANG) != pid_; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, WNOHANG);
-    }
-    if (std::getenv("HMI_E2E_KEEP") == nullptr) std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
-  std::string Stdout() const { return ReadFile(dir_ + "/stdout.txt"); }
-  bool WaitFor(const std::string& text, int ms) const {
-    for (int waited = 0; waited < ms; waited += 50) {
-      if (Stdout().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+  explicit HmiProcess(const std::string& scenario) : hmi_e2e::HmiProcess("/tmp/hmi_rx_e2e_XXXXXX") {
+    Start(HMI_BINARY, scenario, {});
   }
   // The recorded calls without their times.
   std::vector<std::string> Calls() const {
     std::vector<std::string> calls;
-    std::istringstream in(ReadFile(dir_ + "/calls.log"));
-    std::string line;
-    while (std::getline(in, line)) calls.push_back(line.substr(line.find(' ') + 1));
+    for (const std::string& line : CallLog()) calls.push_back(line.substr(line.find(' ') + 1));
     return calls;
   }
-  // Why this process cannot show the handlers end to end, or "".
-  std::string Missing() const {
-    if (!started_) return "hmi did not start";
-    const std::string out = Stdout();
-    if (out.find("sbus_apps_StartTask: stand-in") != std::string::npos) return "the bus side is a stand-in";
-    if (out.find("HmiLogicStart: stand-in") != std::string::npos) return "the logic side is a stand-in";
-    if (!WaitFor("scenario: playing", 15000)) return "the vehicle micro does not run in the hmi process";
-    return "";
-  }
-
- private:
-  std::string dir_;
-  pid_t pid_ = -1;
-  bool started_ = false;
 };
 
 std::ptrdiff_t IndexOf(const std::vector<std::string>& calls, const std::string& call, std::size_t from = 0) {
