@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fontkit/fontkit.h"
+#include "reference_shaping.h"
 
 namespace {
 
@@ -182,32 +183,12 @@ TEST_F(Shaper, HebrewComesBackInDisplayOrder) {
 
 // The contextual forms must be those HarfBuzz picks when it shapes the same
 // text straight from the font file.
-std::vector<uint32_t> direct_harfbuzz(const std::u32string& s, hb_direction_t dir) {
-  hb_blob_t* blob = hb_blob_create_from_file(HMI_TEST_ROOT "/fonts/DejaVuSansCondensed.ttf");
-  hb_face_t* face = hb_face_create(blob, 0);
-  hb_font_t* font = hb_font_create(face);
-  hb_buffer_t* b = hb_buffer_create();
-  hb_buffer_add_utf32(b, reinterpret_cast<const uint32_t*>(s.data()), int(s.size()), 0, int(s.size()));
-  hb_buffer_set_direction(b, dir);
-  hb_buffer_set_script(b, HB_SCRIPT_ARABIC);
-  hb_buffer_set_flags(b, hb_buffer_flags_t(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT));
-  hb_shape(font, b, nullptr, 0);
-  unsigned count = 0;
-  hb_glyph_info_t* info = hb_buffer_get_glyph_infos(b, &count);
-  std::vector<uint32_t> v;
-  for (unsigned i = 0; i < count; ++i) v.push_back(info[i].codepoint);
-  hb_buffer_destroy(b);
-  hb_font_destroy(font);
-  hb_face_destroy(face);
-  hb_blob_destroy(blob);
-  return v;
-}
-
 TEST_F(Shaper, ArabicGetsTheContextualGlyphsOfDirectHarfBuzz) {
   for (const std::u32string s : {U"السلام عليكم", U"مرحبا", U"بيت", U"لا"}) {
     for (uint8_t direction : {0, 2}) {
       const int n = shape(s, direction);
-      std::vector<uint32_t> expected = direct_harfbuzz(s, HB_DIRECTION_RTL);
+      std::vector<uint32_t> expected =
+          reference_shaping::harfbuzz_rtl_arabic(HMI_TEST_ROOT "/fonts/DejaVuSansCondensed.ttf", s);
       ASSERT_EQ(n, int(expected.size()));
       EXPECT_EQ(glyphs(n), expected);
       // Joining really happened: the glyphs are not the nominal ones.

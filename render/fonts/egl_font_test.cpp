@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "egl_render.h"
+#include "reference_shaping.h"
 #include "scene_stand_in.h"
 
 namespace {
@@ -547,33 +548,12 @@ TEST_F(Shaping, HebrewComesBackInDisplayOrder) {
   EXPECT_EQ(glyphs(n), nominal(L"abc 12 םולש"));
 }
 
-std::vector<uint32_t> direct_harfbuzz(const std::wstring& s) {
-  hb_blob_t* blob = hb_blob_create_from_file(HMI_TEST_ROOT "/fonts/DejaVuSansCondensed.ttf");
-  hb_face_t* face = hb_face_create(blob, 0);
-  hb_font_t* font = hb_font_create(face);
-  hb_buffer_t* b = hb_buffer_create();
-  hb_buffer_add_utf32(b, reinterpret_cast<const uint32_t*>(s.data()), static_cast<int>(s.size()), 0,
-                      static_cast<int>(s.size()));
-  hb_buffer_set_direction(b, HB_DIRECTION_RTL);
-  hb_buffer_set_script(b, HB_SCRIPT_ARABIC);
-  hb_buffer_set_flags(b, static_cast<hb_buffer_flags_t>(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT));
-  hb_shape(font, b, nullptr, 0);
-  unsigned count = 0;
-  hb_glyph_info_t* info = hb_buffer_get_glyph_infos(b, &count);
-  std::vector<uint32_t> v;
-  for (unsigned i = 0; i < count; ++i) v.push_back(info[i].codepoint);
-  hb_buffer_destroy(b);
-  hb_font_destroy(font);
-  hb_face_destroy(face);
-  hb_blob_destroy(blob);
-  return v;
-}
-
 TEST_F(Shaping, ArabicTakesTheContextualGlyphsOfHarfBuzz) {
   for (const std::wstring s : {L"مرحبا", L"السلام عليكم", L"بيت", L"لا"}) {
     for (uint8_t direction : {0, 1}) {
       const int n = shape(s, direction);
-      const std::vector<uint32_t> expected = direct_harfbuzz(s);
+      const std::vector<uint32_t> expected =
+          reference_shaping::harfbuzz_rtl_arabic(HMI_TEST_ROOT "/fonts/DejaVuSansCondensed.ttf", s);
       ASSERT_EQ(n, static_cast<int>(expected.size()));
       EXPECT_EQ(glyphs(n), expected);
       std::vector<uint32_t> plain = nominal(s);
