@@ -167,7 +167,7 @@ class Controller final : public soc::Device {
 
   bool wait_idle(std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> lock(mu_);
-    return idle_cv_.wait_for(lock, timeout, [this] { return !busy_; });
+    return idle_cv_.wait_for(lock, timeout, [this] { return !busy_ && !raising_; });
   }
 
   uint64_t lists_completed() {
@@ -258,9 +258,16 @@ class Controller final : public soc::Device {
         ++lists_done_;
         status_ |= kStListDone;
         raise = (mask() & kStListDone) != 0;
+        raising_ = raise;
+      }
+      if (raise) {
+        // The engine counts as idle for the host only once its request is on the
+        // interrupt line, so a waiter never sees the list done without it.
+        soc::raise_irq(kIrq);
+        std::lock_guard<std::mutex> lock(mu_);
+        raising_ = false;
       }
       idle_cv_.notify_all();
-      if (raise) soc::raise_irq(kIrq);
     }
   }
 
@@ -447,6 +454,7 @@ class Controller final : public soc::Device {
   DrawingEngine engine_;
   std::condition_variable job_cv_, idle_cv_;
   bool busy_ = false, job_ = false, stopping_ = false;
+  bool raising_ = false;  // list done, its interrupt request not yet raised
   uint32_t job_list_ = 0, job_len_ = 0;
   uint64_t lists_done_ = 0;
   std::thread engine_thread_;
