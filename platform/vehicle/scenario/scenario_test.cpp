@@ -44,7 +44,7 @@ class FakeLink : public Link {
   }
   void Push(std::uint16_t id, std::vector<std::uint8_t> payload, bool link_open = false) {
     std::lock_guard<std::mutex> g(m_);
-    rx_.push_back({id, link_open, std::move(payload)});
+    rx_.push_back({id, link_open, std::move(payload), {}});
     cv_.notify_all();
   }
   void PushInitData(std::uint8_t value) {
