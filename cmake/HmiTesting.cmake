@@ -1,12 +1,19 @@
-# hmi_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
+# hmi_add_gtest(<name> [SERIAL] SOURCES <files...> LIBS <targets...>)
 # One GoogleTest executable; every test case becomes its own CTest entry.
+# SERIAL: each case runs with no other test beside it (end-to-end tests of the
+# whole process, whose bus timing would otherwise depend on the machine's load).
 function(hmi_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  set(serial "")
+  if(T_SERIAL)
+    set(serial RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 300 ENVIRONMENT "HMI_SOURCE_DIR=${CMAKE_SOURCE_DIR};HMI_TRACE_FILE=${CMAKE_BINARY_DIR}/test-trace.log;HMI_NO_REALTIME=1")
+    PROPERTIES TIMEOUT 300 ${serial}
+      ENVIRONMENT "HMI_SOURCE_DIR=${CMAKE_SOURCE_DIR};HMI_TRACE_FILE=${CMAKE_BINARY_DIR}/test-trace.log;HMI_NO_REALTIME=1")
 endfunction()
 
 # Adds every immediate subfolder that has a CMakeLists.txt, in name order. Folders
