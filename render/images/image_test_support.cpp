@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -83,6 +84,8 @@ void ImageTest::SetUp() {
   for (char& c : name) {
     if (c == '/') c = '_';
   }
+  // One folder per test and process, so builds testing side by side never share one.
+  name += "." + std::to_string(getpid());
   const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "hmi_images" / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
@@ -111,6 +114,8 @@ void ImageTest::TearDown() {
   display::reset_for_test();
   soc::reset_for_test();
   std::filesystem::current_path(cwd_);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
 }
 
 void ImageTest::begin() {

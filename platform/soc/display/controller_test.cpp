@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -376,7 +377,7 @@ TEST_F(CompositionTest, SnapshotsAreWrittenAsPng) {
   fill16(bg, kWhite);
   bg.as<uint16_t>()[5 * 1280 + 7] = kRed;
   program({0, &bg, 2, 2560, 422, 0, 0, 1280, 422});
-  const std::string path = ::testing::TempDir() + "soc_display_snapshot.png";
+  const std::string path = ::testing::TempDir() + "soc_display_snapshot." + std::to_string(getpid()) + ".png";
   std::remove(path.c_str());
   request_snapshot(path);
   const Picture p = show();
