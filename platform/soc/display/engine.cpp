@@ -470,6 +470,20 @@ struct Texture {
   }
 };
 
+// One texel of tex at (u, v) into the pixel at p: copied, or blended with the
+// texel's alpha scaled by the constant alpha.
+inline void put_texel(uint8_t* p, int bpp, const Texture& tex, int64_t u, int64_t v, bool blended,
+                      unsigned alpha) {
+  uint32_t c;
+  unsigned a;
+  tex.sample(u, v, c, a);
+  if (!blended) {
+    store(p, bpp, c);
+  } else {
+    store(p, bpp, blend_any(c, load(p, bpp), a * alpha / 255, bpp));
+  }
+}
+
 // Texture rows v0..v1 that samples with v in [vmin, vmax] (16.16 texels) touch.
 void texel_rows(int64_t vmin, int64_t vmax, bool bilinear, int32_t th, int32_t& v0, int32_t& v1) {
   if (bilinear) {
@@ -567,14 +581,7 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
     for (int32_t i = i0; i <= i1; ++i, p += t.bpp) {
       int64_t u, v;
       uv(i, j, u, v);
-      uint32_t c;
-      unsigned a;
-      tex.sample(u, v, c, a);
-      if (!blended) {
-        store(p, t.bpp, c);
-      } else {
-        store(p, t.bpp, blend_any(c, load(p, t.bpp), a * alpha / 255, t.bpp));
-      }
+      put_texel(p, t.bpp, tex, u, v, blended, alpha);
     }
   }
   return true;
@@ -817,14 +824,7 @@ bool DrawingEngine::exec_primitive() {
         const double b0 = double(w0) / double(area), b1 = double(w1) / double(area), b2 = double(w2) / double(area);
         const int64_t u = std::llround(b0 * U[0] + b1 * U[1] + b2 * U[2]);
         const int64_t v = std::llround(b0 * V[0] + b1 * V[1] + b2 * V[2]);
-        uint32_t c;
-        unsigned a;
-        tex.sample(u, v, c, a);
-        if (!blended) {
-          store(p, t.bpp, c);
-        } else {
-          store(p, t.bpp, blend_any(c, load(p, t.bpp), a * alpha / 255, t.bpp));
-        }
+        put_texel(p, t.bpp, tex, u, v, blended, alpha);
       }
     }
   }
