@@ -74,9 +74,10 @@ int32_t ToFixed(int64_t v) { return Saturate32(v * kOne); }
 // An 18.14 coordinate rounded to the nearest integer, halves upwards.
 int16_t RoundToInt(int32_t v) { return Saturate16((static_cast<int64_t>(v) + kHalf) >> 14); }
 
-// The table value of an angle: entry k of the step below, or interpolated
-// linearly between steps k and k + 1 by the fraction of a step. offset is 0 for
-// the sine and 64 for the cosine.
+// The table value of an angle: with k the whole steps (rounded toward zero) and
+// f the rest, entry k, or entry k moved along the line to entry k + 1 by f. For
+// negative angles f is negative, so the line of steps k and k + 1 is extended
+// below step k. offset is 0 for the sine and 64 for the cosine.
 int32_t TableValue(int32_t angle, int32_t offset) {
   // 11650 / 16384 approximates 256 steps per 360 degrees.
   const int32_t t = sceneFixedMul(angle, 11650);

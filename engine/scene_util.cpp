@@ -20,8 +20,8 @@ struct FormatBuffer {
 };
 thread_local FormatBuffer t_format;
 
-// Characters that continue a conversion specification.
-bool ContinuesSpec(wchar_t c) {
+// Characters that continue a conversion after its percent sign.
+bool ContinuesConversion(wchar_t c) {
   switch (c) {
     case L'#': case L'$': case L'*': case L'+': case L',': case L'-': case L'.': case L'0':
     case L'I': case L'L': case L'h': case L'j': case L't': case L'z':
@@ -91,7 +91,7 @@ const wchar_t* sceneWideFormat(const wchar_t* format) {
         if (!lengthGiven) out[o++] = L'l';
         out[o++] = s;
         break;
-      } else if (ContinuesSpec(s)) {
+      } else if (ContinuesConversion(s)) {
         out[o++] = s;
       } else {
         out[o++] = s;

@@ -94,7 +94,7 @@ TEST(SceneWsprintf, RewritesTextAndCharacterConversions) {
       {L"%I64d", L"%I64d"},
       {L"%1$s", L"%1$ls"},
       {L"100%", L"100%"},
-      {L"% s", L"% s"},  // a space ends the specification
+      {L"% s", L"% s"},  // a space ends the conversion
   };
   for (const Case& c : cases) EXPECT_STREQ(sceneWideFormat(c.format), c.want) << c.format;
 
