@@ -127,7 +127,8 @@ void sceneFixedRectToInt(int32_t x0, int32_t y0, int32_t x1, int32_t y1, SceneRe
 // The bounding box of the rectangle's four corners mapped through t, rounded out.
 void sceneRectExtent(const SceneTransform* t, const SceneRect* rect, SceneRect* out);
 // The extent of the rectangle drawn with a line of width w: for w < 2 the plain
-// extent, otherwise the fixed-point extent grown by w / 2 on every side.
+// extent, otherwise the fixed-point extent grown by w / 2 on every side (left
+// in the fixed-point extent when SceneFloatExtent is set; the flag is kept).
 void sceneStrokedExtent(const SceneRect* rect, int16_t w, const SceneTransform* t, SceneRect* out);
 // The stroked extent of the integer bounding box of count points, given as x, y
 // pairs (the first point alone when count is below 2). No points gives zeros.
