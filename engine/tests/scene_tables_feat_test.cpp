@@ -123,6 +123,17 @@ TEST(SceneTablesFeat, WindowAndObjectRectangles) {
   sceneObjRect(kSceneDynamic, df::obj_gear, &r);
   EXPECT_EQ(r.x0, 640);
   EXPECT_EQ(r.y1, 67);
+  // Pictures are not loaded yet: an image object is its origin, (560, 360).
+  sceneObjRect(kSceneDynamic, df::obj_telltales, &r);
+  EXPECT_EQ(r.x0, 558);  // the raster beside it is widened by 2
+  EXPECT_EQ(r.y0, 358);
+  EXPECT_EQ(r.x1, 626);
+  EXPECT_EQ(r.y1, 394);
+  sceneObjRect(kSceneDynamic, df::obj_tt_abs, &r);
+  EXPECT_EQ(r.x0, 560);
+  EXPECT_EQ(r.y0, 360);
+  EXPECT_EQ(r.x1, 560);
+  EXPECT_EQ(r.y1, 360);
   const SceneRect before = r;
   sceneObjRect(kSceneDynamic, static_cast<int16_t>(hmi_dobjs_count), &r);
   sceneObjRect(kSceneStatic, -1, &r);

@@ -865,6 +865,9 @@ def compute_geometry(d):
             r[0] = r[0] - 2 if r[0] > 1 else (0 if r[0] == 1 else r[0])
             r[1] = r[1] - 2 if r[1] > 1 else (0 if r[1] == 1 else r[1])
             return [r[0], r[1], r[2] + 2, r[3] + 2]
+        if t == 24:
+            # The picture is loaded at run time; until then the object is its origin.
+            return rect_extent(T, [0, 0, 0, 0])
         if t == 14:
             first, count = o.run
             shown = d.slots[first:first + count] if count > 0 else []
