@@ -941,6 +941,11 @@ def narrow(text):
     return '"' + text.replace('\\', '\\\\').replace('"', '\\"') + '"'
 
 
+def comment(text):
+    """A name made safe for a line comment: printable ASCII without backslashes."""
+    return ''.join(c if 0x20 <= ord(c) < 0x7F and c != '\\' else '?' for c in text)
+
+
 def colour(v):
     return '0x%08Xu' % v
 
@@ -963,7 +968,7 @@ class Writer:
         self.lines.append('%s[%d] = {' % (decl, max(n, 1)))
         for r in rows:
             code, sep, note = r.partition('  // ')
-            self.lines.append('    %s,%s' % (code, sep + note))
+            self.lines.append('    %s,%s' % (code, sep + comment(note)))
         if not rows:
             self.lines.append('    %s,' % empty)
         self.lines.append('};')

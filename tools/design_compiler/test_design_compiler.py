@@ -99,7 +99,7 @@ class Output(unittest.TestCase):
 
     def test_names_sorted_by_code_point_and_assets_staged(self):
         with tempfile.TemporaryDirectory() as d:
-            source = HEAD + 'asset a.txt\nanim b\nanim \u00e9\nanim B\nanim a_\n'
+            source = HEAD + 'asset a.txt\nanim b\nanim \u00e9\nanim B\nanim a_\nanim z\\\n'
             rc, err = compile_text(source, d, stage=os.path.join(d, 's'))
             self.assertEqual(rc, 1)  # the asset is not there yet
             self.assertIn('src.design:5: asset "a.txt" is not a file', err)
@@ -109,8 +109,10 @@ class Output(unittest.TestCase):
             self.assertEqual((rc, err), (0, ''))
             with open(os.path.join(d, 'gen', 'hmi_design_tables.cpp'), encoding='utf-8') as f:
                 text = f.read()
-            order = [text.index(w) for w in ('L"B"', 'L"a_"', 'L"b"', 'L"\\U000000E9"')]
+            order = [text.index(w) for w in ('L"B"', 'L"a_"', 'L"b"', 'L"z\\\\"', 'L"\\U000000E9"')]
             self.assertEqual(order, sorted(order))
+            # A name ending in a backslash does not continue its comment onto the next row.
+            self.assertIn('0,  // z?\n', text)
             with open(os.path.join(d, 's', 'a.txt')) as f:
                 self.assertEqual(f.read(), 'x\n')
 
