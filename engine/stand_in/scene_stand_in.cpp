@@ -1,16 +1,11 @@
-// Stand-in for the engine tables and hooks that the render layer reads: the damage
-// list, the display rectangle and the error hooks. It records what is reported so
+// Stand-in for the engine hooks that the render layer reads: the display
+// rectangle and the error hooks. It records what is reported so
 // that the render layer can be checked before the engine exists.
 #include "scene_stand_in.h"
 
 #include <mutex>
 
 #include "scene_target.h"
-
-const int32_t hmi_extents_max = 4916;
-SceneRect hmi_extents[4916];
-int16_t hmi_extentLayer[4916];
-int32_t hmi_extents_count = 0;
 
 namespace {
 
