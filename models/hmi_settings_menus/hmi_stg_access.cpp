@@ -149,6 +149,17 @@ namespace {
 constexpr std::uint32_t kMorning = HmiTextId(85390);
 constexpr std::uint32_t kAfternoon = HmiTextId(334);
 
+// Formats into a buffer of its own and copies at most limit - 1 characters and the
+// terminator: the C library leaves a cut wide output unterminated.
+template <typename... Args>
+void FormatLimited(wchar_t* text, std::uint32_t limit, const wchar_t* format, Args... args) {
+  wchar_t full[64] = {};
+  if (std::swprintf(full, 64, format, args...) < 0) full[0] = L'\0';
+  std::uint32_t n = 0;
+  for (; n + 1 < limit && full[n] != L'\0'; ++n) text[n] = full[n];
+  text[n] = L'\0';
+}
+
 // The hour as a 12-hour clock shows it, and its suffix text.
 void TwelveHour(std::uint8_t hour, unsigned* shown, std::uint32_t* suffix) {
   *shown = hour == 0 ? 12u : hour > 12 ? hour - 12u : hour;
@@ -160,7 +171,7 @@ void TwelveHour(std::uint8_t hour, unsigned* shown, std::uint32_t* suffix) {
 void HmiStgFormatHeaterTime(wchar_t* text, std::uint32_t limit, std::uint8_t hour, std::uint8_t minute) {
   if (text == nullptr || limit == 0 || hour >= 24) return;
   if (u8FOHTimeFormatStatus == 0) {
-    std::swprintf(text, limit, L"%02u:%02u", static_cast<unsigned>(hour), static_cast<unsigned>(minute));
+    FormatLimited(text, limit, L"%02u:%02u", static_cast<unsigned>(hour), static_cast<unsigned>(minute));
     return;
   }
   unsigned shown = 0;
@@ -169,7 +180,7 @@ void HmiStgFormatHeaterTime(wchar_t* text, std::uint32_t limit, std::uint8_t hou
   wchar_t suffix[30] = {};
   HmiTextGet(suffixId, suffix, 30);
   // The suffix is a text of the table and goes in as an argument, never as the format.
-  std::swprintf(text, limit, L"%u:%02u %ls", shown, static_cast<unsigned>(minute), suffix);
+  FormatLimited(text, limit, L"%u:%02u %ls", shown, static_cast<unsigned>(minute), static_cast<const wchar_t*>(suffix));
 }
 
 void HmiStgHeaterOneTimeText(wchar_t* text, std::uint32_t limit) {
@@ -186,14 +197,14 @@ void HmiStgFillHeaterTimePage(tGfxHeaterTimePage* page, std::uint8_t hour, std::
   if (page == nullptr) return;
   constexpr std::uint8_t kField = 30;
   if (u8FOHTimeFormatStatus == 0) {
-    if (hour < 24) std::swprintf(page->hour, kField, L"%02u", static_cast<unsigned>(hour));
+    if (hour < 24) FormatLimited(page->hour, kField, L"%02u", static_cast<unsigned>(hour));
     HmiTextGet(HmiTextId(7), page->clockMode, kField);
   } else if (hour < 24) {
     unsigned shown = 0;
     std::uint32_t suffixId = 0;
     TwelveHour(hour, &shown, &suffixId);
-    std::swprintf(page->hour, kField, L"%u", shown);
+    FormatLimited(page->hour, kField, L"%u", shown);
     HmiTextGet(suffixId, page->clockMode, kField);
   }
-  std::swprintf(page->minute, kField, L"%02u", static_cast<unsigned>(minute));
+  FormatLimited(page->minute, kField, L"%02u", static_cast<unsigned>(minute));
 }
