@@ -61,7 +61,9 @@ std::uint8_t SpeedWarningOffered() {
   return u8StgPelionSpeedWrnConfig == 0 && (u8StgDisplayUnitDistanceStatus == 0) == UnitZero && Rule() != 0 ? 1 : 0;
 }
 std::uint8_t LaModeOption1() { return u8StgLAModeConfig == 0 && u8StgIKDTypeStatus != 1 ? 1 : 0; }
-std::uint8_t OverspeedMiles() { return u8StgTrafficSignRecogConfig != 0 && u8StgDisplayUnitDistanceStatus != 0 ? 1 : 0; }
+std::uint8_t OverspeedMiles() {
+  return u8StgTrafficSignRecogConfig != 0 && u8StgDisplayUnitDistanceStatus != 0 ? 1 : 0;
+}
 std::uint8_t OverspeedKilometres() {
   return u8StgTrafficSignRecogConfig != 0 && u8StgDisplayUnitDistanceStatus == 0 ? 1 : 0;
 }
@@ -493,22 +495,88 @@ const tStgMenuItem kTempUnit[] = {
     Option(HmiTextId(56476), Desc(dTempUnit), 0),
 };
 // stStgMenuLanguage0 to stStgMenuLanguage15, by language bundle
-const tStgMenuItem kLanguage0[] = {Option(HmiTextId(36), Desc(dLanguage), 11), Option(HmiTextId(199), Desc(dLanguage), 13), Option(HmiTextId(196), Desc(dLanguage), 12)};
-const tStgMenuItem kLanguage1[] = {Option(HmiTextId(36), Desc(dLanguage), 0), Option(HmiTextId(84), Desc(dLanguage), 1), Option(HmiTextId(125), Desc(dLanguage), 6), Option(HmiTextId(118), Desc(dLanguage), 5)};
-const tStgMenuItem kLanguage2[] = {Option(HmiTextId(36), Desc(dLanguage), 0), Option(HmiTextId(84), Desc(dLanguage), 1), Option(HmiTextId(144), Desc(dLanguage), 8), Option(HmiTextId(125), Desc(dLanguage), 6)};
-const tStgMenuItem kLanguage3[] = {Option(HmiTextId(36), Desc(dLanguage), 0), Option(HmiTextId(84), Desc(dLanguage), 1), Option(HmiTextId(101), Desc(dLanguage), 3), Option(HmiTextId(92), Desc(dLanguage), 2)};
-const tStgMenuItem kLanguage4[] = {Option(HmiTextId(36), Desc(dLanguage), 0), Option(HmiTextId(84), Desc(dLanguage), 1), Option(HmiTextId(101), Desc(dLanguage), 3), Option(HmiTextId(151), Desc(dLanguage), 9)};
-const tStgMenuItem kLanguage5[] = {Option(HmiTextId(36), Desc(dLanguage), 0), Option(HmiTextId(110), Desc(dLanguage), 4), Option(HmiTextId(101), Desc(dLanguage), 3), Option(HmiTextId(159), Desc(dLanguage), 10)};
-const tStgMenuItem kLanguage6[] = {Option(HmiTextId(36), Desc(dLanguage), 0), Option(HmiTextId(84), Desc(dLanguage), 1), Option(HmiTextId(101), Desc(dLanguage), 3), Option(HmiTextId(133), Desc(dLanguage), 7)};
-const tStgMenuItem kLanguage7[] = {Option(HmiTextId(36), Desc(dLanguage), 11), Option(HmiTextId(214), Desc(dLanguage), 20)};
-const tStgMenuItem kLanguage8[] = {Option(HmiTextId(36), Desc(dLanguage), 11), Option(HmiTextId(202), Desc(dLanguage), 14), Option(HmiTextId(199), Desc(dLanguage), 13)};
-const tStgMenuItem kLanguage9[] = {Option(HmiTextId(57), Desc(dLanguage), 11), Option(HmiTextId(70), Desc(dLanguage), 21)};
-const tStgMenuItem kLanguage10[] = {Option(HmiTextId(36), Desc(dLanguage), 11), Option(HmiTextId(178), Desc(dLanguage), 16)};
-const tStgMenuItem kLanguage11[] = {Option(HmiTextId(36), Desc(dLanguage), 11), Option(HmiTextId(223), Desc(dLanguage), 22)};
-const tStgMenuItem kLanguage12[] = {Option(HmiTextId(36), Desc(dLanguage), 0), Option(HmiTextId(101), Desc(dLanguage), 3), Option(HmiTextId(159), Desc(dLanguage), 10)};
-const tStgMenuItem kLanguage13[] = {Option(HmiTextId(36), Desc(dLanguage), 11), Option(HmiTextId(199), Desc(dLanguage), 13), Option(HmiTextId(133), Desc(dLanguage), 7)};
-const tStgMenuItem kLanguage14[] = {Option(HmiTextId(36), Desc(dLanguage), 11), Option(HmiTextId(196), Desc(dLanguage), 12), Option(HmiTextId(205), Desc(dLanguage), 19)};
-const tStgMenuItem kLanguage15[] = {Option(HmiTextId(36), Desc(dLanguage), 0), Option(HmiTextId(101), Desc(dLanguage), 3), Option(HmiTextId(169), Desc(dLanguage), 15)};
+const tStgMenuItem kLanguage0[] = {
+    Option(HmiTextId(36), Desc(dLanguage), 11),
+    Option(HmiTextId(199), Desc(dLanguage), 13),
+    Option(HmiTextId(196), Desc(dLanguage), 12),
+};
+const tStgMenuItem kLanguage1[] = {
+    Option(HmiTextId(36), Desc(dLanguage), 0),
+    Option(HmiTextId(84), Desc(dLanguage), 1),
+    Option(HmiTextId(125), Desc(dLanguage), 6),
+    Option(HmiTextId(118), Desc(dLanguage), 5),
+};
+const tStgMenuItem kLanguage2[] = {
+    Option(HmiTextId(36), Desc(dLanguage), 0),
+    Option(HmiTextId(84), Desc(dLanguage), 1),
+    Option(HmiTextId(144), Desc(dLanguage), 8),
+    Option(HmiTextId(125), Desc(dLanguage), 6),
+};
+const tStgMenuItem kLanguage3[] = {
+    Option(HmiTextId(36), Desc(dLanguage), 0),
+    Option(HmiTextId(84), Desc(dLanguage), 1),
+    Option(HmiTextId(101), Desc(dLanguage), 3),
+    Option(HmiTextId(92), Desc(dLanguage), 2),
+};
+const tStgMenuItem kLanguage4[] = {
+    Option(HmiTextId(36), Desc(dLanguage), 0),
+    Option(HmiTextId(84), Desc(dLanguage), 1),
+    Option(HmiTextId(101), Desc(dLanguage), 3),
+    Option(HmiTextId(151), Desc(dLanguage), 9),
+};
+const tStgMenuItem kLanguage5[] = {
+    Option(HmiTextId(36), Desc(dLanguage), 0),
+    Option(HmiTextId(110), Desc(dLanguage), 4),
+    Option(HmiTextId(101), Desc(dLanguage), 3),
+    Option(HmiTextId(159), Desc(dLanguage), 10),
+};
+const tStgMenuItem kLanguage6[] = {
+    Option(HmiTextId(36), Desc(dLanguage), 0),
+    Option(HmiTextId(84), Desc(dLanguage), 1),
+    Option(HmiTextId(101), Desc(dLanguage), 3),
+    Option(HmiTextId(133), Desc(dLanguage), 7),
+};
+const tStgMenuItem kLanguage7[] = {
+    Option(HmiTextId(36), Desc(dLanguage), 11),
+    Option(HmiTextId(214), Desc(dLanguage), 20),
+};
+const tStgMenuItem kLanguage8[] = {
+    Option(HmiTextId(36), Desc(dLanguage), 11),
+    Option(HmiTextId(202), Desc(dLanguage), 14),
+    Option(HmiTextId(199), Desc(dLanguage), 13),
+};
+const tStgMenuItem kLanguage9[] = {
+    Option(HmiTextId(57), Desc(dLanguage), 11),
+    Option(HmiTextId(70), Desc(dLanguage), 21),
+};
+const tStgMenuItem kLanguage10[] = {
+    Option(HmiTextId(36), Desc(dLanguage), 11),
+    Option(HmiTextId(178), Desc(dLanguage), 16),
+};
+const tStgMenuItem kLanguage11[] = {
+    Option(HmiTextId(36), Desc(dLanguage), 11),
+    Option(HmiTextId(223), Desc(dLanguage), 22),
+};
+const tStgMenuItem kLanguage12[] = {
+    Option(HmiTextId(36), Desc(dLanguage), 0),
+    Option(HmiTextId(101), Desc(dLanguage), 3),
+    Option(HmiTextId(159), Desc(dLanguage), 10),
+};
+const tStgMenuItem kLanguage13[] = {
+    Option(HmiTextId(36), Desc(dLanguage), 11),
+    Option(HmiTextId(199), Desc(dLanguage), 13),
+    Option(HmiTextId(133), Desc(dLanguage), 7),
+};
+const tStgMenuItem kLanguage14[] = {
+    Option(HmiTextId(36), Desc(dLanguage), 11),
+    Option(HmiTextId(196), Desc(dLanguage), 12),
+    Option(HmiTextId(205), Desc(dLanguage), 19),
+};
+const tStgMenuItem kLanguage15[] = {
+    Option(HmiTextId(36), Desc(dLanguage), 0),
+    Option(HmiTextId(101), Desc(dLanguage), 3),
+    Option(HmiTextId(169), Desc(dLanguage), 15),
+};
 // stStgMenuDriverAssist
 const tStgMenuItem kDriverAssist[] = {
     OnOff(HmiTextId(8711), Desc(dKorvane), 0, 1, Fitted<u8StgKorvConfig>),

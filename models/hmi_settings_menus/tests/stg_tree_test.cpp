@@ -283,4 +283,46 @@ TEST_F(StgTree, AnOnOffItemWithAnUndefinedStatusRequestsItsDefault) {
   }
 }
 
+TEST_F(StgTree, SendersWithRulesOfTheirOwn) {
+  struct Row {
+    const char* what;
+    std::function<void()> send;
+    std::uint8_t mislock, relock, vehicleType;
+    const char* frame;
+  };
+  const Row rows[] = {
+      {"mislock undefined, type 0", [] { HmiStgSendMislock(0); }, 2, 0, 0, "0x8018 [01]"},
+      {"mislock undefined, type 1", [] { HmiStgSendMislock(0); }, 2, 0, 1, "0x8018 [00]"},
+      {"mislock defined", [] { HmiStgSendMislock(0); }, 1, 0, 0, "0x8018 [00]"},
+      {"auto relock undefined, type 0", [] { HmiStgSendAutoRelock(1); }, 0, 2, 0, "0x8017 [00]"},
+      {"auto relock undefined, type 1", [] { HmiStgSendAutoRelock(1); }, 0, 2, 1, "0x8017 [01]"},
+      {"one-time hour", [] { HmiStgSendHeaterHour(20, 0); }, 0, 0, 0, "0x8060 [00]"},
+      {"timer 1 hour", [] { HmiStgSendHeaterHour(21, 1); }, 0, 0, 0, "0x8064 [01]"},
+      {"timer 2 hour", [] { HmiStgSendHeaterHour(23, 1); }, 0, 0, 0, "0x806E [01]"},
+      {"one-time minute", [] { HmiStgSendHeaterMinute(20, 1); }, 0, 0, 0, "0x8061 [01]"},
+      {"timer 1 minute", [] { HmiStgSendHeaterMinute(21, 0); }, 0, 0, 0, "0x8065 [00]"},
+      {"timer 2 minute", [] { HmiStgSendHeaterMinute(22, 0); }, 0, 0, 0, "0x806F [00]"},
+      {"oil life", [] { HmiStgSendResetOilLife(0); }, 0, 0, 0, "0x8038 [00]"},
+      {"neutral tow", [] { HmiStgSendNeutralTow(0); }, 0, 0, 0, "0x8037 [00]"},
+      {"tyre pressure", [] { HmiStgSendTpmsReset(1); }, 0, 0, 0, "0x8036 [01]"},
+      {"Pelion clear", [] { HmiStgSendPelionClear(1); }, 0, 0, 0, "0x8033 [01]"},
+      {"Pelion create", [] { HmiStgSendPelionCreate(3); }, 0, 0, 0, "0x8032 [03]"},
+      {"lane departure", [] { HmiStgSendLia(2); }, 0, 0, 0, "0x802F [02]"},
+      {"a value out of range goes as it is", [] { HmiStgSendRearParkAid(0xFF); }, 0, 0, 0, "0x800C [FF]"},
+  };
+  for (const Row& r : rows) {
+    LogicTestClearQueuedFrames();
+    u8StgMislockStatus = r.mislock;
+    u8StgAutoRelockStatus = r.relock;
+    u8VehicleTypeConfig = r.vehicleType;
+    r.send();
+    EXPECT_THAT(Frames(), ElementsAre(r.frame)) << r.what;
+  }
+  // Two requests before the vehicle answers are two frames.
+  LogicTestClearQueuedFrames();
+  HmiStgSendFrontParkAid(1);
+  HmiStgSendFrontParkAid(1);
+  EXPECT_THAT(Frames(), ElementsAre("0x800D [01]", "0x800D [01]"));
+}
+
 }  // namespace
