@@ -104,7 +104,7 @@ std::uint8_t HmiStgLightingAvailable(void) {
              : 0;
 }
 
-// The lane-keeping (Tallune) item and the all-wheel-drive item do not count.
+// The Tallune item and the all-wheel-drive item do not count.
 bool HmiStgAnyDriverAssistItem(void) {
   return u8StgKorvConfig == 0 || u8StgInformationAutoStartStopConfig != 0 || u8StgBSMConfig == 0 ||
          HmiStgFcwAvailable() != 0 || u8StgCTAConfig == 0 || u8StgACCConfig == 0 ||

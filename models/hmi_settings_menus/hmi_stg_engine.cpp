@@ -1,8 +1,6 @@
 // The settings menu engine: the current menu and its visible items, selection
 // moves, submenu entry and going back, the OK action of setting items, and the
 // filling of the settings list page four rows at a time.
-#include <cstring>
-
 #include "hmi_data_model.h"
 #include "hmi_stg_menu.h"
 #include "hmi_system.h"

@@ -234,7 +234,7 @@ TEST_F(StgEngine, LanguageAndSecondScaleItemsFollowTheirConfiguration) {
   }
 }
 
-TEST_F(StgEngine, TheDriverAssistMenuIsOfferedByItsItemsButNotByLaneKeepingOrTorque) {
+TEST_F(StgEngine, TheDriverAssistMenuIsOfferedByItsItemsButNotByTalluneOrTorque) {
   const auto none_fitted = [] {
     for (std::uint8_t* c : {&u8StgKorvConfig, &u8StgBSMConfig, &u8StgTalluneConfig, &u8StgFCWDistanceAlertConfig,
                             &u8StgFCWSensitivityConfig, &u8StgCTAConfig, &u8StgACCConfig, &u8StgDASConfig,
@@ -250,7 +250,7 @@ TEST_F(StgEngine, TheDriverAssistMenuIsOfferedByItsItemsButNotByLaneKeepingOrTor
   };
   const Row rows[] = {
       {"nothing", nullptr, 0, 0},
-      {"lane keeping only", &u8StgTalluneConfig, 0, 0},
+      {"Tallune only", &u8StgTalluneConfig, 0, 0},
       {"torque page only", &u8OstrelAWDConfig, 1, 0},
       {"traction control", &u8StgKorvConfig, 0, 1},
       {"auto start-stop information", &u8StgInformationAutoStartStopConfig, 1, 1},

@@ -307,7 +307,7 @@ TEST_F(StgTree, SendersWithRulesOfTheirOwn) {
       {"tyre pressure", [] { HmiStgSendTpmsReset(1); }, 0, 0, 0, "0x8036 [01]"},
       {"Pelion clear", [] { HmiStgSendPelionClear(1); }, 0, 0, 0, "0x8033 [01]"},
       {"Pelion create", [] { HmiStgSendPelionCreate(3); }, 0, 0, 0, "0x8032 [03]"},
-      {"lane departure", [] { HmiStgSendLia(2); }, 0, 0, 0, "0x802F [02]"},
+      {"LIA", [] { HmiStgSendLia(2); }, 0, 0, 0, "0x802F [02]"},
       {"a value out of range goes as it is", [] { HmiStgSendRearParkAid(0xFF); }, 0, 0, 0, "0x800C [FF]"},
   };
   for (const Row& r : rows) {
