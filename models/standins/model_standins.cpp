@@ -111,10 +111,6 @@ STANDIN_VOID(hmi_settings_model_evDataChanged)
 STANDIN_VOID_1(hmi_settings_model_evTimer, std::uint8_t)
 STANDIN_RESULT(std::uint8_t, hmi_settings_model_isConfirmShown)
 STANDIN_RESULT_1(std::uint8_t, hmi_settings_model_softTimerExpired, std::uint8_t)
-STANDIN_VOID(HmiStgApplyLanguage)
-STANDIN_VOID(HmiStgApplySecondScale)
-STANDIN_RESULT(std::uint8_t, HmiStgDriverAssistMenuAvailable)
-STANDIN_VOID_2(HmiStgTimerStart, std::uint8_t, std::uint32_t)
 
 // Driver assistance.
 STANDIN_VOID(hmi_das_model_notifyActiveItem)

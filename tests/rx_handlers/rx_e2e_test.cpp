@@ -51,7 +51,10 @@ TEST(RxHandlersEndToEnd, FramesAreStoredBeforeAndTellTheirModelsAfterTheInitiali
   ASSERT_THAT(hmi.Stdout(), ::testing::HasSubstr("rx phases sent")) << hmi.Stdout();
 
   const std::vector<std::string> calls = hmi.Calls();
-  const std::ptrdiff_t completion = IndexOf(calls, "HmiStgApplyLanguage()");
+  // The completion begins by applying the language, which sets the text layout.
+  const auto layout = std::find_if(calls.begin(), calls.end(),
+                                   [](const std::string& c) { return c.rfind("HmiViewTextLayoutSet(", 0) == 0; });
+  const std::ptrdiff_t completion = layout == calls.end() ? -1 : layout - calls.begin();
   const std::ptrdiff_t on = IndexOf(calls, "HmiViewDisplayOn()");
   ASSERT_NE(completion, -1);
   ASSERT_GT(on, completion);
