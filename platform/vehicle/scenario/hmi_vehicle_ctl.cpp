@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
     }
   }
   if (i >= argc) return Usage("the socket path is missing");
+  std::signal(SIGPIPE, SIG_IGN);  // a closed connection is a failed write
   const char* path = argv[i++];
   if (std::strlen(path) >= sizeof(sockaddr_un{}.sun_path)) return Usage("socket path too long");
   const int fd = Connect(path, wait_seconds);

@@ -217,7 +217,7 @@ std::string Describe(const Pattern& pattern);
 void StartFromEnvironment();
 
 // The control socket: accepts connections on path (each served on a thread of
-// its own) and runs every line received through player. Returns after stop is
+// its own, at most 16 at once) and runs every line received through player. Returns after stop is
 // set (checked about every 100 ms).
 //
 // Each request line gets its reply: any number of listing lines, each starting

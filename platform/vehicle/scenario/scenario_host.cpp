@@ -65,6 +65,8 @@ void WaitForMicro() {
   while (!Micro::instance().running()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
+constexpr std::size_t kMaxClients = 16;
+
 // Whether a process accepts connections on the socket at path.
 bool Answers(const std::string& path) {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -198,15 +200,39 @@ std::string ControlSocket::Handle(const std::string& line) {
 }
 
 void ControlSocket::Serve(const std::atomic<bool>* stop) {
-  std::vector<std::thread> connections;
+  struct Connection {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::vector<Connection> connections;
   while (fd_ >= 0 && !*stop) {
+    // Ended connections are joined as they end, so a long run of clients
+    // leaves nothing behind.
+    for (auto it = connections.begin(); it != connections.end();) {
+      if (*it->done) {
+        it->thread.join();
+        it = connections.erase(it);
+      } else {
+        ++it;
+      }
+    }
     pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, 100) <= 0) continue;
     const int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) continue;
-    connections.emplace_back([this, client, stop] { Converse(client, stop); });
+    if (connections.size() >= kMaxClients) {
+      SendAll(client, "fail too many clients at once\n");
+      close(client);
+      continue;
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    connections.push_back({std::thread([this, client, stop, done] {
+                             Converse(client, stop);
+                             *done = true;
+                           }),
+                           done});
   }
-  for (std::thread& t : connections) t.join();
+  for (Connection& c : connections) c.thread.join();
 }
 
 void ControlSocket::Converse(int client, const std::atomic<bool>* stop) {
@@ -279,14 +305,14 @@ void StartFromEnvironment() {
     std::stringstream text;
     text << in.rdbuf();
     if (in.bad()) Refuse("cannot read the scenario " + file + ": " + std::strerror(errno));
-    auto* script = new Script;
+    Script script;
     std::string error;
-    if (!Parse(text.str(), script, &error)) Refuse("scenario " + file + ": " + error);
-    std::thread([file, script, exit_when_done] {
+    if (!Parse(text.str(), &script, &error)) Refuse("scenario " + file + ": " + error);
+    std::thread([file, script = std::move(script), exit_when_done] {
       WaitForMicro();
       static Player player(SharedLink(), Print, SharedTraffic());
       Print("scenario: playing " + file);
-      const bool ok = player.Run(*script);
+      const bool ok = player.Run(script);
       if (exit_when_done) EndProcess(ok ? 0 : 1);
     }).detach();
   }
