@@ -267,7 +267,12 @@ void ControlSocket::Converse(int client, const std::atomic<bool>* stop) {
 
 namespace {
 
+// The path of the process's control socket, once open (set before the
+// scenario starts).
+const std::string* g_socket_path = nullptr;
+
 [[noreturn]] void EndProcess(int status) {
+  if (g_socket_path != nullptr) unlink(g_socket_path->c_str());  // no socket file left behind
   std::fflush(nullptr);
   std::_Exit(status);
 }
@@ -298,32 +303,36 @@ void StartFromEnvironment() {
   const char* socket_path = std::getenv("HMI_VEHICLE_SOCKET");
   const char* exit_after = std::getenv("HMI_VEHICLE_EXIT_AFTER_SCENARIO");
   const bool exit_when_done = exit_after != nullptr && std::string(exit_after) == "1";
-  if (scenario != nullptr && *scenario != '\0') {
-    const std::string file = scenario;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) Refuse("cannot read the scenario " + file + ": " + std::strerror(errno));
+  // Everything that can refuse to start is checked before any thread runs.
+  const bool play = scenario != nullptr && *scenario != '\0';
+  Script script;
+  if (play) {
+    std::ifstream in(scenario, std::ios::binary);
+    if (!in) Refuse(std::string("cannot read the scenario ") + scenario + ": " + std::strerror(errno));
     std::stringstream text;
     text << in.rdbuf();
-    if (in.bad()) Refuse("cannot read the scenario " + file + ": " + std::strerror(errno));
-    Script script;
+    if (in.bad()) Refuse(std::string("cannot read the scenario ") + scenario + ": " + std::strerror(errno));
     std::string error;
-    if (!Parse(text.str(), &script, &error)) Refuse("scenario " + file + ": " + error);
-    std::thread([file, script = std::move(script), exit_when_done] {
-      WaitForMicro();
-      static Player player(SharedLink(), Print, SharedTraffic());
-      Print("scenario: playing " + file);
-      const bool ok = player.Run(script);
-      if (exit_when_done) EndProcess(ok ? 0 : 1);
-    }).detach();
+    if (!Parse(text.str(), &script, &error)) Refuse(std::string("scenario ") + scenario + ": " + error);
   }
   if (socket_path != nullptr && *socket_path != '\0') {
     static Player* player = new Player(SharedLink(), Print, SharedTraffic());
     static ControlSocket* control = new ControlSocket(*player, SharedLink());
     std::string error;
     if (!control->Open(socket_path, &error)) Refuse("control socket: " + error);
+    g_socket_path = new std::string(socket_path);
     std::thread([] {
       static const std::atomic<bool> never{false};
       control->Serve(&never);
+    }).detach();
+  }
+  if (play) {
+    std::thread([file = std::string(scenario), script = std::move(script), exit_when_done] {
+      WaitForMicro();
+      static Player player(SharedLink(), Print, SharedTraffic());
+      Print("scenario: playing " + file);
+      const bool ok = player.Run(script);
+      if (exit_when_done) EndProcess(ok ? 0 : 1);
     }).detach();
   }
 }

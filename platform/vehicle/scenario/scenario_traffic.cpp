@@ -167,7 +167,8 @@ void Traffic::Main() {
     for (auto it = jobs_.begin(); it != jobs_.end(); ++it)
       if (it->next < due->next) due = it;
     if (Clock::now() < due->next) {
-      changed_.wait_until(guard, due->next);
+      const Clock::time_point next = due->next;  // the job may be gone when the wait ends
+      changed_.wait_until(guard, next);
       continue;
     }
     // Sending only queues the frame, so it is done under the lock.
