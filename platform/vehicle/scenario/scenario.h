@@ -30,8 +30,9 @@
 //   until FRAME [signal=value ...]       again, waiting MS (default 1000) after each
 //                                        run for the frame, at most N times (10)
 //   print TEXT                           print a line
-//   every MS send|set FRAME ...          from now on send that frame every MS ms
-//                                        (10 to 3600000), beside the script
+//   every MS send|send_raw|set ...       from now on send that frame every MS ms
+//                                        (10 to 3600000), beside the script and
+//                                        after its end, until stop
 //   ramp FRAME signal FROM TO MS         set the signal every 100 ms, in even
 //                                        steps from FROM to TO over MS ms, beside
 //                                        the script
