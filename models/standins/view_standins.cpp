@@ -92,6 +92,8 @@ void HmiViewOdometerSet(const tGfxOdometer* o) {
                                                 " units=" + Text(o->units, 4) + "}");
 }
 
+void HmiViewOdometerShow(std::uint8_t on) { Call("HmiViewOdometerShow", Num(on)); }
+
 void HmiViewPrndsUpdate(const tGfxPrnds* p) {
   Call("HmiViewPrndsUpdate", p == nullptr ? "null"
                                           : "{P=" + Num(p->pState) + " R=" + Num(p->rState) + " N=" + Num(p->nState) +
@@ -141,3 +143,13 @@ void HmiViewWrnMessageHold(const wchar_t lines[3][30]) {
 }
 
 void HmiViewWrnMessageRelease(void) { Call("HmiViewWrnMessageRelease"); }
+
+std::int32_t HmiViewAbnormalVoltageScreenSet(std::uint32_t on) {
+  Call("HmiViewAbnormalVoltageScreenSet", Num(on));
+  return static_cast<std::int32_t>(hmi_standin::Result("HmiViewAbnormalVoltageScreenSet"));
+}
+
+std::int32_t HmiViewNoConfigScreenSet(std::uint32_t on) {
+  Call("HmiViewNoConfigScreenSet", Num(on));
+  return static_cast<std::int32_t>(hmi_standin::Result("HmiViewNoConfigScreenSet"));
+}

@@ -134,12 +134,20 @@ TEST(LogicEndToEnd, AHeldButtonIsReplayedAfterTheRefreshBeforeTheDisplayIsOn) {
   Hmi hmi(Scenario("held_button.scn"), {});
   REQUIRE_FULL_PROCESS(hmi);
   ASSERT_TRUE(hmi.WaitFor("scenario: done", 60000)) << hmi.Stdout();
+  // The system model's entries called from outside (depth 0) after its start: the
+  // refresh, then the left-hand down press (lhButton (1, 1)).
+  std::vector<hmi_e2e::ModelEvent> entries;
+  for (const hmi_e2e::ModelEvent& e : hmi.ModelTrace())
+    if (e.model == "hmi_system_model" && e.depth == 0) entries.push_back(e);
+  std::size_t start = 0;
+  while (start < entries.size() && entries[start].event != 4) ++start;
+  ASSERT_LT(start + 2, entries.size()) << "no start, refresh and press in the model event trace";
+  EXPECT_EQ(entries[start + 1].event, 75);
+  EXPECT_EQ(entries[start + 2].event, 40);
   std::vector<std::string> calls = hmi.Calls();
-  for (std::string& c : calls) c = c.substr(c.find(' ') + 1);  // drop the time
   const auto on = IndexOf(calls, "HmiViewDisplayOn()");
-  ASSERT_GE(on, 2);
-  EXPECT_EQ(calls[on - 1], "hmi_system_model_lhButton(1, 1)");
-  EXPECT_EQ(calls[on - 2], "hmi_system_model_evRefresh()");
+  ASSERT_NE(on, -1);
+  EXPECT_LE(entries[start + 2].tick, TickOf(calls[on])) << "the press comes before the display is on";
 }
 
 }  // namespace
