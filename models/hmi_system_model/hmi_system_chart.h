@@ -155,8 +155,8 @@ void Step(void);
 // Gestures and the button region.
 void ButtonRegion(std::int32_t event);
 void ButtonRegionEnter(void);
-// Runs only gesture g for the event (sub-chart broadcast target).
-void GestureRun(std::uint8_t g, std::int32_t event);
+// Runs gesture g for the event: addressed to it alone, or in a whole-chart step.
+void GestureRun(std::uint8_t g, std::int32_t event, bool addressed);
 bool GestureHeld(std::uint8_t g);
 bool AnyLhHeld(void);
 

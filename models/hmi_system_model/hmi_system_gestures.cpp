@@ -55,7 +55,7 @@ Gesture& G(std::uint8_t g) { return gChart.gesture[g]; }
 
 // A broadcast that runs only gesture g.
 void SendTo(std::uint8_t g, std::int32_t event) {
-  hmi_model::Broadcast(kModel, event, [g, event] { GestureRun(g, event); });
+  hmi_model::Broadcast(kModel, event, [g, event] { GestureRun(g, event, true); });
 }
 
 bool StillIn(std::uint8_t g, std::uint8_t state, std::uint8_t stage) {
@@ -198,12 +198,14 @@ void DeactivateGestures() {
 
 }  // namespace
 
-void GestureRun(std::uint8_t g, std::int32_t event) {
+void GestureRun(std::uint8_t g, std::int32_t event, bool addressed) {
   if (g >= G_COUNT || G(g).active == 0) return;
   const GestureDef& d = kGestures[g];
   const std::uint8_t state = G(g).state;
   if (state == GS_IDLE) {
-    if (event == d.press) Pressed(g, d.kind == Kind::kPlain || d.kind == Kind::kUpDown ? 2000 : 250);
+    // A press comes from the button's entry only: the press the sub-chart reports
+    // to the whole chart does not press it again (after a reset in its reaction).
+    if (event == d.press && addressed) Pressed(g, d.kind == Kind::kPlain || d.kind == Kind::kUpDown ? 2000 : 250);
     return;
   }
   if (state != GS_PRESSED && state != GS_HELD) return;
@@ -245,7 +247,7 @@ void ButtonRegion(std::int32_t event) {
       return;
     }
     for (std::uint8_t g = 0; g < G_COUNT && gChart.btnActive != 0 && gChart.btn == BTN_ENABLED; ++g)
-      GestureRun(g, event);
+      GestureRun(g, event, false);
   } else if (gChart.btn == BTN_DISABLED && event == EV_REFRESH && !covered) {
     gChart.btn = BTN_ENABLED;
     hmi_system_model_resetButtonGestures();
