@@ -90,6 +90,29 @@ TEST(LogicEndToEnd, ShippedStartScenarioCompletesTheHandshake) {
   EXPECT_NE(IndexOf(hmi.Calls(), "HmiViewDisplayOn()"), -1);
 }
 
+TEST(LogicEndToEnd, WithTheIgnitionOffTheStartResetsBothTripsAndShowsHomeBefore55) {
+  Hmi hmi(Scenario("ignition_off.scn"), {});
+  REQUIRE_FULL_PROCESS(hmi);
+  ASSERT_THAT(hmi.Ask("wait words 0004 0101 5500 005B within 30000"), HasSubstr("ok seen"));
+  // The display's frames after its part numbers, without the link's own: trip A
+  // then trip B reset over (bytes 03 and 18), home shown (HMI_CONTENT_DATA 0),
+  // then INIT_DATA 0x55.
+  std::vector<std::string> frames;
+  std::stringstream received(hmi.Ask("received"));
+  for (std::string frame; std::getline(received, frame, '|');) {
+    frame = frame.substr(frame.find_first_not_of(' '));
+    frame = frame.substr(0, frame.find_last_not_of(" \n") + 1);
+    if (frame.rfind("TRIP_RESET_DATA", 0) == 0 || frame.rfind("HMI_CONTENT_DATA", 0) == 0 ||
+        frame.rfind("INIT_DATA value=0x55", 0) == 0)
+      frames.push_back(frame);
+  }
+  EXPECT_THAT(frames, ::testing::ElementsAre("TRIP_RESET_DATA tripBReset=0x0 tripAReset=0x3",
+                                             "TRIP_RESET_DATA tripBReset=0x3 tripAReset=0x0",
+                                             "HMI_CONTENT_DATA value=0x0", "INIT_DATA value=0x55"));
+  // The odometer is hidden at home with W = 0.
+  EXPECT_NE(IndexOf(hmi.Calls(), "HmiViewOdometerShow(0)"), -1);
+}
+
 TEST(LogicEndToEnd, WithoutRbmDataTheDisplayStaysOffUntilItComes) {
   Hmi hmi(Scenario("no_rbm.scn"), {});
   REQUIRE_FULL_PROCESS(hmi);
