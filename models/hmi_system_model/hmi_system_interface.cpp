@@ -80,44 +80,46 @@ std::uint8_t hmi_system_model_isCallPopupActive(void) {
   return gChart.callActive != 0 && (gChart.call == CALL_INCOMING || gChart.call == CALL_WAITING) ? 1 : 0;
 }
 
+namespace {
+
+// The page when it can be shown again (with the settings model told to resume its
+// remembered screen), else false.
+bool Reopen(bool available, std::uint8_t page, bool resume) {
+  if (!available) return false;
+  gData.requestedPage = page;
+  if (resume) HmiStgSetResumeLast(1);
+  return true;
+}
+
+}  // namespace
+
 // The remembered screen is only compared: a value no row names opens the trip
 // computer.
 void hmi_system_model_restoreLastPage(void) {
   enum : std::uint8_t { PAGE_EMPTY = 1, PAGE_TRIP = 2, PAGE_FUEL = 3, PAGE_DRIVER = 4, PAGE_SETTINGS = 5 };
-  bool fallback = false;
+  bool restored = false;
   switch (u8LastActiveScreenStatus) {
     case PAGE_EMPTY:
       gData.requestedPage = PAGE_EMPTY;
       gData.menuItem = HmiSysGetLastActiveScreenValid();
+      restored = true;
       break;
     case PAGE_TRIP:
-      gData.requestedPage = PAGE_TRIP;
+      restored = Reopen(true, PAGE_TRIP, false);
       break;
     case PAGE_FUEL:
-      if (HmiFuelLastPageAvailable() == 1) gData.requestedPage = PAGE_FUEL;
-      else fallback = true;
+      restored = Reopen(HmiFuelLastPageAvailable() == 1, PAGE_FUEL, false);
       break;
     case PAGE_DRIVER:
-      if (HmiStgLastDriverPageAvailable() == 1) {
-        gData.requestedPage = PAGE_DRIVER;
-        HmiStgSetResumeLast(1);
-      } else {
-        fallback = true;
-      }
+      restored = Reopen(HmiStgLastDriverPageAvailable() == 1, PAGE_DRIVER, true);
       break;
     case PAGE_SETTINGS:
-      if (HmiStgLastSettingsPageAvailable() == 1) {
-        gData.requestedPage = PAGE_SETTINGS;
-        HmiStgSetResumeLast(1);
-      } else {
-        fallback = true;
-      }
+      restored = Reopen(HmiStgLastSettingsPageAvailable() == 1, PAGE_SETTINGS, true);
       break;
     default:
-      fallback = true;
       break;
   }
-  if (fallback) {
+  if (!restored) {
     gData.menuItem = 0;
     gData.requestedPage = PAGE_TRIP;
   }
