@@ -26,11 +26,19 @@
 // model and across models: after a nested broadcast the outer step resumes and must
 // re-test any state it relies on.
 //
-// Every broadcast and `<model>_chart` call is written to the model event trace as (model, event, nesting
-// depth): depth 0 for a broadcast from outside any model, n + 1 for one raised
-// while n broadcasts run. The last kTraceCapacity entries are kept for tests; an
-// observer sees each begin and end; with HMI_MODEL_TRACE=1 each entry is
-// also a line "model <name> event <n> depth <d> tick <os tick>" in the trace file.
+// Every broadcast and `<model>_chart` call (ChartEntry) is written to the model
+// event trace as (model, event, nesting depth): depth 0 when nothing of any model
+// runs, n + 1 inside n running ones. The last kTraceCapacity entries are kept for
+// tests; one observer may watch each begin and end; with HMI_MODEL_TRACE=1 each
+// entry is also a line "model <name> event <n> depth <d> tick <os tick>" in the
+// trace file (trace module 720).
+//
+// A model's code: `constexpr hmi_model::Model kModel{"<model>", &_sfEvent_<model>_};`
+// a ChartTop in its state block; `<model>_resetEvent` = ResetEvent(kModel);
+// `<model>_chart` = ChartEntry(kModel, step) where step calls
+// ChartStep(top, *kModel.event, <start event>, enterRunning, running); every
+// `<model>_ev<Name>` = Broadcast(kModel, <event>, step), or with a function that
+// runs only the region the event is aimed at.
 //
 // Everything runs in the HMI Logic Task; nothing is locked.
 #pragma once
