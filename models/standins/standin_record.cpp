@@ -16,6 +16,7 @@ struct State {
   std::vector<std::string> calls;
   std::map<std::string, std::int64_t> results;
   bool log_checked = false;
+  bool muted = false;
   std::FILE* log = nullptr;
 };
 
@@ -29,6 +30,7 @@ State& state() {
 void Record(const std::string& line) {
   State& s = state();
   std::lock_guard<std::mutex> guard(s.lock);
+  if (s.muted) return;
   s.calls.push_back(line);
   if (!s.log_checked) {
     s.log_checked = true;
@@ -52,6 +54,12 @@ std::vector<std::string> CallsStartingWith(const std::string& prefix) {
   for (const std::string& call : Calls())
     if (call.compare(0, prefix.size(), prefix) == 0) out.push_back(call);
   return out;
+}
+
+void SetMuted(bool muted) {
+  State& s = state();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.muted = muted;
 }
 
 void Clear() {

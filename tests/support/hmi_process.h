@@ -15,6 +15,14 @@ std::string ReadFile(const std::string& path);
 // The text's lines without their line ends.
 std::vector<std::string> Lines(const std::string& text);
 
+// One line of the model event trace in the trace file.
+struct ModelEvent {
+  std::string model;
+  int event;
+  int depth;
+  long tick;  // OS tick count when the event was raised
+};
+
 class HmiProcess {
  public:
   // Makes a fresh folder from the mkdtemp template (ending in "XXXXXX") with an
@@ -27,7 +35,7 @@ class HmiProcess {
 
   // Starts the binary with the test's environment, then `env`, then the target
   // root, trace file and stand-in call log in the folder, the scenario for the
-  // vehicle micro and HMI_NO_REALTIME=1. Returns whether it was started.
+  // vehicle micro, HMI_MODEL_TRACE=1 and HMI_NO_REALTIME=1. Returns whether it was started.
   bool Start(const std::string& binary, const std::string& scenario, std::vector<std::string> env);
   // SIGTERM, then SIGKILL if it has not ended within 2.5 s; reaps it.
   void Stop();
@@ -37,6 +45,8 @@ class HmiProcess {
   std::string Stdout() const;
   // The lines of the stand-ins' call log, as written.
   std::vector<std::string> CallLog() const;
+  // The model event trace (HMI_MODEL_TRACE=1 is set), in the order raised.
+  std::vector<ModelEvent> ModelTrace() const;
   // Waits up to `ms` until stdout holds the text.
   bool WaitFor(const std::string& text, int ms) const;
   // The reason this process cannot run the system end to end (not started, the
