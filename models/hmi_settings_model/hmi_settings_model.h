@@ -35,4 +35,4 @@ void HmiStgTimerStart(std::uint8_t k, std::uint32_t ms);
 std::uint8_t HmiStgLastDriverPageAvailable(void);
 std::uint8_t HmiStgLastSettingsPageAvailable(void);
 // 1: the settings model opens the remembered menu and screen at its next entry.
-void HmiStgSetResumeLast(std::uint8_t resume);
+void HmiStgSetResumeLast(std::uint32_t resume);

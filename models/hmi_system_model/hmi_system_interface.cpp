@@ -12,7 +12,6 @@
 
 using namespace hmi_sys;
 
-std::uint8_t u8FrameLastScreenCmd[16] = {};
 
 namespace {
 
