@@ -20,3 +20,5 @@ void hmi_das_model_evStart(void);
 
 void hmi_das_model_notifyActiveItem(void);
 void hmi_das_model_notifyData(void);
+// The driver-assistance area is left.
+void hmi_das_model_evExit(void);

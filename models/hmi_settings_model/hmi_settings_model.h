@@ -31,3 +31,8 @@ void HmiStgApplySecondScale(void);
 std::uint8_t HmiStgDriverAssistMenuAvailable(void);
 // k 0..3 starts OS timer 5, 6, 8 or 7 once.
 void HmiStgTimerStart(std::uint8_t k, std::uint32_t ms);
+// 1 when the remembered driver-assistance / vehicle settings page can be shown again.
+std::uint8_t HmiStgLastDriverPageAvailable(void);
+std::uint8_t HmiStgLastSettingsPageAvailable(void);
+// 1: the settings model opens the remembered menu and screen at its next entry.
+void HmiStgSetResumeLast(std::uint32_t resume);

@@ -21,6 +21,7 @@ struct State {
   std::size_t dropped = 0;
   std::map<std::string, std::int64_t> results;
   bool log_checked = false;
+  bool muted = false;
   bool skip_ticks = false;
   std::FILE* log = nullptr;
 };
@@ -54,6 +55,7 @@ State& state() {
 void Record(const std::string& line) {
   State& s = state();
   std::lock_guard<std::mutex> guard(s.lock);
+  if (s.muted) return;
   s.calls.push_back(line);
   if (s.calls.size() > kKeptCalls) {
     s.calls.pop_front();
@@ -83,6 +85,12 @@ std::vector<std::string> CallsStartingWith(const std::string& prefix) {
   for (const std::string& call : Calls())
     if (call.compare(0, prefix.size(), prefix) == 0) out.push_back(call);
   return out;
+}
+
+void SetMuted(bool muted) {
+  State& s = state();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.muted = muted;
 }
 
 void Clear() {

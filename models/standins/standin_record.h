@@ -42,5 +42,7 @@ void SetResult(const std::string& function, std::int64_t value);
 std::int64_t Result(const std::string& function);
 // Appends one line (used by the stand-ins).
 void Record(const std::string& line);
+// While muted, Record keeps nothing (neither in the record nor in the log file).
+void SetMuted(bool muted);
 
 }  // namespace hmi_standin

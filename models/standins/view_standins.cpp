@@ -92,6 +92,8 @@ void HmiViewOdometerSet(const tGfxOdometer* o) {
                                                 " units=" + Text(o->units, 4) + "}");
 }
 
+void HmiViewOdometerShow(std::uint8_t on) { Call("HmiViewOdometerShow", Num(on)); }
+
 void HmiViewPrndsUpdate(const tGfxPrnds* p) {
   Call("HmiViewPrndsUpdate", p == nullptr ? "null"
                                           : "{P=" + Num(p->pState) + " R=" + Num(p->rState) + " N=" + Num(p->nState) +
@@ -218,3 +220,12 @@ void HmiViewAwdProgressHide(void) { Call("HmiViewAwdProgressHide"); }
 
 void HmiViewRhsSecondaryScaleSet(std::uint32_t value) { Call("HmiViewRhsSecondaryScaleSet", Num(value)); }
 void HmiViewTextLayoutSet(std::int32_t layout) { Call("HmiViewTextLayoutSet", Num(layout)); }
+std::int32_t HmiViewAbnormalVoltageScreenSet(std::uint32_t on) {
+  Call("HmiViewAbnormalVoltageScreenSet", Num(on));
+  return static_cast<std::int32_t>(hmi_standin::Result("HmiViewAbnormalVoltageScreenSet"));
+}
+
+std::int32_t HmiViewNoConfigScreenSet(std::uint32_t on) {
+  Call("HmiViewNoConfigScreenSet", Num(on));
+  return static_cast<std::int32_t>(hmi_standin::Result("HmiViewNoConfigScreenSet"));
+}

@@ -17,9 +17,10 @@ TEST_F(Settings, ALanguageChangeIsAppliedBeforeTheSystemModelHearsOfIt) {
   CompleteInit();
   Send("SETTINGS_DATA", {{"u8StgLanguageStatus", 4}, {"u8StgSecondScaleStatus", 1}, {"u8StgNeutralTowEnabledStatus", 1},
                          {"u8FOHTime2SundayStatus", 1}, {"u8StgKorvaneStatus", 3}});
+  // The system model redraws the texts of the new language after its event.
   EXPECT_THAT(Notes(), ElementsAre("hmi_system_model_evNeutralTow()", "HmiViewTextLayoutSet(4)",
-                                   "hmi_system_model_evLanguageChanged()", "HmiViewRhsSecondaryScaleSet(2)",
-                                   "hmi_settings_model_evDataChanged()"));
+                                   "hmi_system_model_evLanguageChanged()", "<compass>", "<odometer>", "<dte>",
+                                   "HmiViewRhsSecondaryScaleSet(2)", "hmi_settings_model_evDataChanged()"));
   EXPECT_EQ(u8StgLanguageStatus, 4);
   EXPECT_EQ(u8FOHTime2SundayStatus, 1);
   EXPECT_EQ(u8StgKorvaneStatus, 3);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -68,6 +69,7 @@ bool HmiProcess::Start(const std::string& binary, const std::string& scenario, s
   env.push_back("HMI_STANDIN_LOG=" + dir_ + "/calls.log");
   env.push_back("HMI_VEHICLE_SCENARIO=" + scenario);
   env.push_back("HMI_NO_REALTIME=1");
+  env.push_back("HMI_MODEL_TRACE=1");
   std::vector<char*> envp;
   for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
   for (std::string& e : env) envp.push_back(e.data());
@@ -117,6 +119,16 @@ std::string HmiProcess::Stdout() const { return ReadFile(dir_ + "/stdout.txt"); 
 std::string HmiProcess::Stderr() const { return ReadFile(dir_ + "/stderr.txt"); }
 
 std::vector<std::string> HmiProcess::CallLog() const { return Lines(ReadFile(dir_ + "/calls.log")); }
+
+std::vector<ModelEvent> HmiProcess::ModelTrace() const {
+  static const std::regex re(": model ([a-z_]+) event (-?[0-9]+) depth ([0-9]+) tick ([0-9]+)$");
+  std::vector<ModelEvent> events;
+  std::smatch m;
+  for (const std::string& line : Lines(ReadFile(dir_ + "/trace.log")))
+    if (std::regex_search(line, m, re))
+      events.push_back({m[1], std::stoi(m[2]), std::stoi(m[3]), std::stol(m[4])});
+  return events;
+}
 
 bool HmiProcess::WaitFor(const std::string& text, int ms) const {
   for (int waited = 0; waited < ms; waited += 50) {

@@ -125,6 +125,8 @@ void HmiViewInfoTrayShow(const tGfxInfoTray* tray);
 void HmiViewLhsLinesShow(const tGfxLhsLines* lines);
 void HmiViewOatSet(const tGfxOat* oat);
 void HmiViewOdometerSet(const tGfxOdometer* odometer);
+// 1 shows the odometer, any other value hides it.
+void HmiViewOdometerShow(std::uint8_t on);
 void HmiViewPrndsUpdate(const tGfxPrnds* prnds);
 void HmiViewRedlineDeckSet(const std::uint32_t* value);
 // Move the gauge layers by the offset; both return 1.
@@ -222,3 +224,7 @@ void HmiViewAwdProgressHide(void);
 void HmiViewRhsSecondaryScaleSet(std::uint32_t value);
 // Text layout 4 (left to right) or 7 (right to left).
 void HmiViewTextLayoutSet(std::int32_t layout);
+// 1 covers the cluster with the abnormal-voltage / no-configuration screen, 0
+// removes it; above 1 returns -1 and changes nothing, else 0.
+std::int32_t HmiViewAbnormalVoltageScreenSet(std::uint32_t on);
+std::int32_t HmiViewNoConfigScreenSet(std::uint32_t on);
