@@ -10,6 +10,7 @@
 
 #include "hmi_data_model.h"
 #include "hmi_model_scheme.h"
+#include "hmi_stg_menu.h"
 #include "hmi_system_chart.h"
 #include "hmi_system_model.h"
 #include "hmi_timers.h"
@@ -403,33 +404,42 @@ TEST_F(SystemModel, EveryLastScreenFrameCarriesAllSixStatuses) {
 }
 
 TEST_F(SystemModel, TheRememberedPageIsRestoredWhereItIsStillAvailable) {
+  // The remembered fuel page is asked of the economy model's stand-in; the remembered
+  // driver-assistance page (traffic-sign recognition) and vehicle settings page
+  // (Pelion information) are available when their configuration bytes are 1.
   struct Row {
     std::uint8_t remembered;
-    const char* available;  // the availability query that answers 1, or nullptr
+    bool available;
     std::uint8_t page, item;
     bool resume;
   };
   const Row rows[] = {
-      {1, nullptr, 1, 1, false},
-      {2, nullptr, 2, 9, false},
-      {3, "HmiFuelLastPageAvailable", 3, 9, false},
-      {3, nullptr, 2, 0, false},
-      {4, "HmiStgLastDriverPageAvailable", 4, 9, true},
-      {4, nullptr, 2, 0, false},
-      {5, "HmiStgLastSettingsPageAvailable", 5, 9, true},
-      {5, nullptr, 2, 0, false},
-      {0, nullptr, 2, 0, false},
-      {200, nullptr, 2, 0, false},
+      {1, false, 1, 1, false},
+      {2, false, 2, 9, false},
+      {3, true, 3, 9, false},
+      {3, false, 2, 0, false},
+      {4, true, 4, 9, true},
+      {4, false, 2, 0, false},
+      {5, true, 5, 9, true},
+      {5, false, 2, 0, false},
+      {0, false, 2, 0, false},
+      {200, false, 2, 0, false},
   };
   for (const Row& r : rows) {
     hmi_standin::Clear();
-    if (r.available != nullptr) hmi_standin::SetResult(r.available, 1);
+    const std::uint8_t available = r.available ? 1 : 0;
+    hmi_standin::SetResult("HmiFuelLastPageAvailable", r.remembered == 3 ? available : 0);
+    u8LastDriverPageStatus = 2;
+    u8StgTrafficSignRecogConfig = r.remembered == 4 ? available : 0;
+    u8LastSettingsPageStatus = 0;
+    u8StgInformationPelionConfig = r.remembered == 5 ? available : 0;
     u8LastActiveScreenStatus = r.remembered;
+    bStgResumeLast = 0;
     hmi_sys::gData.menuItem = 9;
     hmi_system_model_restoreLastPage();
     EXPECT_EQ(hmi_sys::gData.requestedPage, r.page) << int(r.remembered);
     EXPECT_EQ(hmi_sys::gData.menuItem, r.item) << int(r.remembered);
-    EXPECT_EQ(Calls("HmiStgSetResumeLast").size(), r.resume ? 1u : 0u) << int(r.remembered);
+    EXPECT_EQ(bStgResumeLast, r.resume ? 1u : 0u) << int(r.remembered);
   }
 }
 
