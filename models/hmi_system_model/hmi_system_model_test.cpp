@@ -60,6 +60,15 @@ class SystemModel : public ::testing::Test {
     }
     return out;
   }
+  // The events another model got, at any depth.
+  static std::vector<int> ModelEvents(const char* model) {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < hmi_model::TraceSize(); ++i) {
+      const hmi_model::TraceEntry e = hmi_model::TraceAt(i);
+      if (std::strcmp(e.model, model) == 0) out.push_back(e.event);
+    }
+    return out;
+  }
   // The whole-chart events raised by the gestures (their sub-charts run at depth 0).
   static std::vector<int> Gestures() { return Events(1); }
   // Frames queued, as "0xID [bytes]".
@@ -132,8 +141,9 @@ TEST_F(SystemModel, StartWithIgnitionOffAndW0ResetsBothTripsShowsHomeAndReportsE
   hmi_system_model_evStart();
   EXPECT_THAT(Frames(), ElementsAre("0x8001 03", "0x8001 18", "0x8008 00"));
   EXPECT_THAT(hmi_standin::Calls(),
-              ElementsAre("HmiViewOdometerShow(0)", "hmi_das_model_evExit()", "hmi_warnings_zandar_model_evSuspend(0)",
+              ElementsAre("HmiViewOdometerShow(0)", "hmi_warnings_zandar_model_evSuspend(0)",
                           "hmi_warnings_apps_model_evRefresh()"));
+  EXPECT_THAT(ModelEvents("hmi_das_model"), ElementsAre(17)) << "the driver-assistance area left";
   // No gesture was idle yet: each reports its release.
   EXPECT_THAT(Gestures(), ElementsAre(99, 15, 101, 19, 97, 23, 98, 27, 100, 31));
 }
@@ -258,8 +268,7 @@ TEST_F(SystemModel, TheSelfTestShowsItsThreePicturesForASecondEachThenEndsItself
   EXPECT_EQ(u8SelfTestStatus, 0);
   EXPECT_THAT(Events(0), ElementsAre(105));
   EXPECT_THAT(Events(1), ElementsAre(103));
-  EXPECT_THAT(Calls("hmi_"), ElementsAre("hmi_settings_model_softTimerExpired(21)",
-                                         "hmi_warnings_apps_model_softTimerExpired(21)",
+  EXPECT_THAT(Calls("hmi_"), ElementsAre("hmi_warnings_apps_model_softTimerExpired(21)",
                                          "hmi_etm_zandar_model_softTimerExpired(21)",
                                          "hmi_phone_model_softTimerExpired(21)", "hmi_eol_model_evExit()",
                                          "hmi_warnings_zandar_model_evSuspend(0)", "hmi_warnings_apps_model_evRefresh()"));
@@ -359,23 +368,24 @@ TEST_F(SystemModel, SoftTimersReachTheirOwnersInTheRoutingOrder) {
   };
   const Row rows[] = {
       {16, "hmi_warnings_apps_model_softTimerExpired",
-       {"hmi_settings_model_softTimerExpired(16)", "hmi_warnings_apps_model_softTimerExpired(16)"}, {}},
+       {"hmi_warnings_apps_model_softTimerExpired(16)"}, {}},
       {17, nullptr,
-       {"hmi_settings_model_softTimerExpired(17)", "hmi_warnings_apps_model_softTimerExpired(17)",
+       {"hmi_warnings_apps_model_softTimerExpired(17)",
         "hmi_etm_zandar_model_softTimerExpired(17)", "hmi_phone_model_softTimerExpired(17)",
         "hmi_nav_model_softTimerExpired(17)", "hmi_ent_model_softTimerExpired(17)"},
        {}},
       {21, nullptr,
-       {"hmi_settings_model_softTimerExpired(21)", "hmi_warnings_apps_model_softTimerExpired(21)",
+       {"hmi_warnings_apps_model_softTimerExpired(21)",
         "hmi_etm_zandar_model_softTimerExpired(21)", "hmi_phone_model_softTimerExpired(21)"},
        {105}},
       {24, nullptr,
-       {"hmi_settings_model_softTimerExpired(24)", "hmi_warnings_apps_model_softTimerExpired(24)",
+       {"hmi_warnings_apps_model_softTimerExpired(24)",
         "hmi_etm_zandar_model_softTimerExpired(24)", "hmi_phone_model_softTimerExpired(24)",
         "hmi_nav_model_softTimerExpired(24)"},
        {110}},
       {14, nullptr, {}, {92}},
       {9, nullptr, {}, {68}},
+      {15, nullptr, {}, {}},  // the settings model's own: no one else is asked
   };
   for (const Row& r : rows) {
     SetUp();
@@ -385,6 +395,7 @@ TEST_F(SystemModel, SoftTimersReachTheirOwnersInTheRoutingOrder) {
     EXPECT_THAT(hmi_standin::Calls(), ElementsAreArray(r.calls)) << int(r.id);
     EXPECT_THAT(Events(-1), ElementsAreArray(r.events)) << int(r.id);
     EXPECT_THAT(Frames(), IsEmpty()) << int(r.id);
+    EXPECT_EQ(ModelEvents("hmi_settings_model"), r.id == 15 ? std::vector<int>{30} : std::vector<int>{}) << int(r.id);
   }
 }
 
