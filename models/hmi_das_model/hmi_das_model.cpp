@@ -133,47 +133,38 @@ void SetDistanceText() {
 
 std::uint32_t CruiseTelltale() { return u8RTTStatus == 0 ? 5 : u8RTTStatus == 1 ? 6 : 0; }
 
-void FillCruise() {
+// The parts the three cruise displays share; the cleared record already holds the
+// unit colour 0, no car in front and no distance bars.
+void FillSpeedParts() {
   Clear();
-  tGfxDasScreen& d = stGfxDasScreen;
-  d.carInFront = 0;
-  d.telltale = CruiseTelltale();
-  SetSpeedText(u8SpeedSetValueStatus, u8SpeedValue);
-  if (u8SpeedSetValueStatus <= 1) d.setSpeedColour = u8SpeedSetValueStatus;
   SetUnitText(u8SpeedValueUnits);
-  d.unitColour = 0;
   SetDistanceText();
-  d.distanceActive = 0;
-  d.followingDistancePos = u8ACC_CarPos;
+  SetSpeedText(u8SpeedSetValueStatus, u8SpeedValue);
+  stGfxDasScreen.followingDistancePos = u8ACC_CarPos;
+}
+
+void FillCruise() {
+  FillSpeedParts();
+  tGfxDasScreen& d = stGfxDasScreen;
+  d.telltale = CruiseTelltale();
+  if (u8SpeedSetValueStatus <= 1) d.setSpeedColour = u8SpeedSetValueStatus;
   FillLane();
 }
 
 void FillNcc() {
-  Clear();
+  FillSpeedParts();
   tGfxDasScreen& d = stGfxDasScreen;
-  SetUnitText(u8SpeedValueUnits);
-  d.unitColour = 0;
-  SetDistanceText();
-  SetSpeedText(u8SpeedSetValueStatus, u8SpeedValue);
   d.setSpeedColour = u8NCCSpeedColor == 2 ? 1 : 0;
   d.telltale = CruiseTelltale();
-  d.carInFront = 0;
-  d.followingDistancePos = u8ACC_CarPos;
-  d.distanceActive = 0;
   FillLane();
 }
 
 void FillAcc() {
-  Clear();
+  FillSpeedParts();
   tGfxDasScreen& d = stGfxDasScreen;
-  SetUnitText(u8SpeedValueUnits);
-  d.unitColour = 0;
-  SetDistanceText();
-  SetSpeedText(u8SpeedSetValueStatus, u8SpeedValue);
   d.setSpeedColour = u8SpeedSetValueStatus == 1 && u8ACCSpeedColor == 2 ? 1 : 0;
   d.carInFront = u8ACC_LeadVehicleStatus == 0 ? 1 : 0;
   d.telltale = u8RTTStatus == 0 ? 9 : u8RTTStatus == 1 ? 3 : 0;
-  d.followingDistancePos = u8ACC_CarPos;
   switch (u8ACC_BarStatus) {
     case 0: d.distanceActive = 1; break;
     case 2: d.distanceActive = 2; break;
@@ -181,7 +172,7 @@ void FillAcc() {
       d.distanceActive = 3;
       d.distanceTextState = 3;
       break;
-    default: d.distanceActive = 0; break;
+    default: break;
   }
   FillLane();
 }
@@ -190,14 +181,12 @@ void FillAsld() {
   Clear();
   tGfxDasScreen& d = stGfxDasScreen;
   SetDistanceText();
-  d.carInFront = 0;
   SetSpeedText(u8ASLDSpeedStatus, u8ASLDSpeedvalue);
   if (u8ASLDSpeedColor <= 1) d.setSpeedColour = u8ASLDSpeedColor;
   d.telltale = u8ASLDRTTStatus != 0 ? 0 : u8ASLDRTTColor == 1 ? 7 : 8;
   SetUnitText(u8ASLDUnits);
   if (u8ASLDUnitColor <= 1) d.unitColour = u8ASLDUnitColor;
   d.followingDistancePos = u8ACC_CarPos;
-  d.distanceActive = 0;
   FillLane();
 }
 
