@@ -54,7 +54,7 @@ constexpr std::uint8_t kDistanceLimit = 30;
 
 bool BothMarkersOff() { return u8LeftLaneMarkerStatus == 4 && u8RightLaneMarkerStatus == 4; }
 
-void SetLayout(tGfxDasScreen& d) {
+void HmiDasSetLayout(tGfxDasScreen& d) {
   const bool plain = BothMarkersOff() && u8LaneAssistRTTStatus == 1 && HmiDasGetActiveItem() != 1 &&
                      u8SpeedLimitStatus == 0;
   d.layout = u8VehicleTypeConfig == 1 || plain ? 0 : 1;
@@ -67,7 +67,7 @@ void SetCar(tGfxDasScreen& d) {
   d.car = noCar ? 0 : 1;
 }
 
-void SetSpeedLimit(tGfxDasScreen& d) {
+void HmiDasSetSpeedLimit(tGfxDasScreen& d) {
   if (u8SpeedLimitStatus == 1) {
     d.speedLimitShown = 1;
     d.speedLimitValue = u16SpeedLimitValue;
@@ -81,15 +81,18 @@ void SetLane(std::uint32_t& lane, std::uint8_t marker) {
   static constexpr std::uint8_t kLane[5] = {2, 1, 4, 3, 0};
   if (marker < 5) lane = kLane[marker];
 }
+void HmiDasSetLeftLane(tGfxDasScreen& d) { SetLane(d.leftLane, u8LeftLaneMarkerStatus); }
+void HmiDasSetRightLane(tGfxDasScreen& d) { SetLane(d.rightLane, u8RightLaneMarkerStatus); }
+void HmiDasSetLaneAssist(tGfxDasScreen& d) { d.laneAssistStatus = u8LaneAssistRTTStatus == 0 ? 1 : 0; }
 
-void FillLane() {
+void HmiDasFillLaneScreen() {
   tGfxDasScreen& d = stGfxDasScreen;
-  SetLayout(d);
+  HmiDasSetLayout(d);
   SetCar(d);
-  SetSpeedLimit(d);
-  d.laneAssistStatus = u8LaneAssistRTTStatus == 0 ? 1 : 0;
-  SetLane(d.leftLane, u8LeftLaneMarkerStatus);
-  SetLane(d.rightLane, u8RightLaneMarkerStatus);
+  HmiDasSetSpeedLimit(d);
+  HmiDasSetLaneAssist(d);
+  HmiDasSetLeftLane(d);
+  HmiDasSetRightLane(d);
   HmiViewDasUpdate(&stGfxDasScreen);
 }
 
@@ -98,7 +101,7 @@ void FillLane() {
 void Clear() { std::memset(&stGfxDasScreen, 0, sizeof stGfxDasScreen); }
 
 // Text 226 while no speed is set, the speed for status 1, text 7 otherwise.
-void SetSpeedText(std::uint8_t status, std::uint8_t speed) {
+void HmiDasSetSetSpeedText(std::uint8_t status, std::uint8_t speed) {
   wchar_t* text = stGfxDasScreen.setSpeedText;
   if (status == 0) {
     HmiTextGet(HmiTextId(226), text, kTextLimit);
@@ -109,12 +112,12 @@ void SetSpeedText(std::uint8_t status, std::uint8_t speed) {
   }
 }
 
-void SetUnitText(std::uint8_t units) {
+void HmiDasSetUnitText(std::uint8_t units) {
   const std::uint32_t id = units == 0 ? HmiTextId(57502) : units == 1 ? HmiTextId(57433) : kEmptyText;
   HmiTextGet(id, stGfxDasScreen.unitText, kUnitLimit);
 }
 
-void SetDistanceText() {
+void HmiDasSetDistanceText() {
   tGfxDasScreen& d = stGfxDasScreen;
   d.distanceTextState = 2;
   std::uint32_t id = kEmptyText;
@@ -137,29 +140,29 @@ std::uint32_t CruiseTelltale() { return u8RTTStatus == 0 ? 5 : u8RTTStatus == 1 
 // unit colour 0, no car in front and no distance bars.
 void FillSpeedParts() {
   Clear();
-  SetUnitText(u8SpeedValueUnits);
-  SetDistanceText();
-  SetSpeedText(u8SpeedSetValueStatus, u8SpeedValue);
+  HmiDasSetUnitText(u8SpeedValueUnits);
+  HmiDasSetDistanceText();
+  HmiDasSetSetSpeedText(u8SpeedSetValueStatus, u8SpeedValue);
   stGfxDasScreen.followingDistancePos = u8ACC_CarPos;
 }
 
-void FillCruise() {
+void HmiDasFillCruiseScreen() {
   FillSpeedParts();
   tGfxDasScreen& d = stGfxDasScreen;
   d.telltale = CruiseTelltale();
   if (u8SpeedSetValueStatus <= 1) d.setSpeedColour = u8SpeedSetValueStatus;
-  FillLane();
+  HmiDasFillLaneScreen();
 }
 
-void FillNcc() {
+void HmiDasFillNccScreen() {
   FillSpeedParts();
   tGfxDasScreen& d = stGfxDasScreen;
   d.setSpeedColour = u8NCCSpeedColor == 2 ? 1 : 0;
   d.telltale = CruiseTelltale();
-  FillLane();
+  HmiDasFillLaneScreen();
 }
 
-void FillAcc() {
+void HmiDasFillAccScreen() {
   FillSpeedParts();
   tGfxDasScreen& d = stGfxDasScreen;
   d.setSpeedColour = u8SpeedSetValueStatus == 1 && u8ACCSpeedColor == 2 ? 1 : 0;
@@ -174,20 +177,20 @@ void FillAcc() {
       break;
     default: break;
   }
-  FillLane();
+  HmiDasFillLaneScreen();
 }
 
-void FillAsld() {
+void HmiDasFillAsldScreen() {
   Clear();
   tGfxDasScreen& d = stGfxDasScreen;
-  SetDistanceText();
-  SetSpeedText(u8ASLDSpeedStatus, u8ASLDSpeedvalue);
+  HmiDasSetDistanceText();
+  HmiDasSetSetSpeedText(u8ASLDSpeedStatus, u8ASLDSpeedvalue);
   if (u8ASLDSpeedColor <= 1) d.setSpeedColour = u8ASLDSpeedColor;
   d.telltale = u8ASLDRTTStatus != 0 ? 0 : u8ASLDRTTColor == 1 ? 7 : 8;
-  SetUnitText(u8ASLDUnits);
+  HmiDasSetUnitText(u8ASLDUnits);
   if (u8ASLDUnitColor <= 1) d.unitColour = u8ASLDUnitColor;
   d.followingDistancePos = u8ACC_CarPos;
-  FillLane();
+  HmiDasFillLaneScreen();
 }
 
 // ---- the chart -----------------------------------------------------------------------------
@@ -199,16 +202,16 @@ struct ItemOps {
 
 ItemOps OpsOf(std::uint8_t item) {
   switch (item) {
-    case ITEM_ACC: return {FillAcc, EV_LEAVE_ACC};
-    case ITEM_ASLD: return {FillAsld, EV_LEAVE_ASLD};
-    case ITEM_NCC: return {FillNcc, EV_LEAVE_NCC};
-    default: return {FillCruise, EV_LEAVE_DEFAULT};
+    case ITEM_ACC: return {HmiDasFillAccScreen, EV_LEAVE_ACC};
+    case ITEM_ASLD: return {HmiDasFillAsldScreen, EV_LEAVE_ASLD};
+    case ITEM_NCC: return {HmiDasFillNccScreen, EV_LEAVE_NCC};
+    default: return {HmiDasFillCruiseScreen, EV_LEAVE_DEFAULT};
   }
 }
 
 void Step();
 
-void ShowActiveItem() {
+void hmi_das_model_showActiveItem() {
   const std::uint8_t active = HmiDasGetActiveItem();
   const std::uint8_t item = active == 2 ? ITEM_ASLD : active == 1 ? ITEM_ACC : active == 0 ? ITEM_NCC : ITEM_DEFAULT;
   if (gChart.item == item) return;
@@ -216,7 +219,7 @@ void ShowActiveItem() {
   OpsOf(item).fill();
 }
 
-void Hide() {
+void HmiDasHide() {
   gChart.area = AREA_HIDDEN;
   HmiViewDasHide();
 }
@@ -224,7 +227,7 @@ void Hide() {
 void Shown(std::int32_t ev) {
   if (ev == EV_EXIT) {
     gChart.item = 0;
-    return Hide();
+    return HmiDasHide();
   }
   if (gChart.item < ITEM_ACC || gChart.item > ITEM_DEFAULT) {
     gChart.item = 0;
@@ -233,7 +236,7 @@ void Shown(std::int32_t ev) {
   const ItemOps ops = OpsOf(gChart.item);
   if (ev == ops.leave) {
     gChart.item = 0;
-    ShowActiveItem();
+    hmi_das_model_showActiveItem();
   } else if (ev == EV_REFRESH) {
     ops.fill();
   } else if (ev == EV_ACTIVE_ITEM) {
@@ -246,7 +249,7 @@ void Running() {
   if (gChart.area == AREA_HIDDEN) {
     if (ev == EV_ENTER) {
       gChart.area = AREA_SHOWN;
-      ShowActiveItem();
+      hmi_das_model_showActiveItem();
     }
   } else if (gChart.area == AREA_SHOWN) {
     Shown(ev);
@@ -254,7 +257,7 @@ void Running() {
 }
 
 void EnterRunning() {
-  if (gChart.area != AREA_HIDDEN) Hide();
+  if (gChart.area != AREA_HIDDEN) HmiDasHide();
 }
 
 void Step() { hmi_model::ChartStep(gChart.top, *kModel.event, EV_START, EnterRunning, Running); }

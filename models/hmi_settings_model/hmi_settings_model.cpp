@@ -84,7 +84,7 @@ void Info(std::uint8_t screen, void (*show)()) {
   if (show != nullptr) show();
 }
 
-void OpenScreen() {
+void hmi_settings_model_openScreen() {
   gData.kind = HmiStgSelectedItemType();
   switch (gData.kind) {
     case STG_KIND_PELION_CREATE:
@@ -588,7 +588,7 @@ void ListView(std::int32_t ev) {
   if ((ev == EV_RIGHT_PRESS || ev == EV_OK_PRESS) && HmiStgSelectedOpensScreen()) {
     enuSettingsAnim = 1;
     gChart.view = VIEW_SCREEN;
-    OpenScreen();
+    hmi_settings_model_openScreen();
     return;
   }
   const std::uint8_t kind = HmiStgSelectedItemType();
@@ -643,7 +643,7 @@ void PageEnter() {
     HmiStgSelectLastItem();
     if (RememberedItemSelected()) {
       gChart.view = VIEW_SCREEN;
-      OpenScreen();
+      hmi_settings_model_openScreen();
       return;
     }
     // The remembered screen can no longer be opened: its menu's list is shown.
