@@ -472,6 +472,51 @@ TEST_F(SettingsModel, AnInformationScreenRemembersItselfUpdatesAndLeavesOnLeft) 
   ExpectList(2);
 }
 
+TEST_F(SettingsModel, InformationScreensRememberThemselvesAndRedrawOnTheirEvents) {
+  struct Row {
+    const char* name;
+    std::uint8_t* config;  // set to 1 to offer the item
+    const tStgMenu* menu;
+    std::uint32_t text;
+    std::uint8_t screen;
+    std::uint8_t lastActive, lastPage;  // the page memory written on opening
+    bool drawn, onUnits, onLanguage, onAwd;
+  };
+  const Row rows[] = {
+      {"auto start-stop", &u8StgInformationAutoStartStopConfig, &stStgMenuDriverAssist, 8986, SCR_AUTO_START_STOP,
+       4, 0, true, true, true, false},
+      {"traffic signs", &u8StgTrafficSignRecogConfig, &stStgMenuTrafficSigns, 30550, SCR_TRAFFIC_SIGN_INFO, 4, 2,
+       false, false, false, false},
+      {"all-wheel drive", &u8OstrelAWDConfig, &stStgMenuDriverAssist, 82873, SCR_AWD, 4, 3, true, true, true, true},
+      {"Pelion information", &u8StgInformationPelionConfig, &stStgMenuPelion, 9, SCR_PELION_INFO, 5, 0, true, true,
+       true, false},
+      {"seat belts", &u8Seatlayout_LHD_RHD, &stStgMenuVehicle, 82223, SCR_SEAT_BELT, 5, 1, true, false, true, false},
+  };
+  for (const Row& r : rows) {
+    SetUp();
+    *r.config = 1;
+    Open(0, *r.menu, r.text);
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(gChart.screen, r.screen);
+    EXPECT_EQ(Calls().size(), r.drawn ? 1u : 0u);
+    EXPECT_EQ(u8LastActiveScreenStatus, r.lastActive);
+    EXPECT_EQ(r.lastActive == 4 ? u8LastDriverPageStatus : u8LastSettingsPageStatus, r.lastPage);
+    EXPECT_THAT(Frames(), ElementsAre(StartsWith("0x8004")));
+    const std::pair<void (*)(), bool> events[] = {{hmi_settings_model_evUnitsChanged, r.onUnits},
+                                                  {hmi_settings_model_evLanguageChanged, r.onLanguage},
+                                                  {hmi_settings_model_evAwdStatus, r.onAwd}};
+    for (const auto& [raise, redraws] : events) {
+      Forget();
+      raise();
+      EXPECT_EQ(Calls().size(), redraws ? 1u : 0u);
+      EXPECT_EQ(gChart.screen, r.screen);
+    }
+    Forget();
+    Press(LEFT);
+    ExpectList(2);
+  }
+}
+
 // ---- resume and language -----------------------------------------------------------------------
 
 TEST_F(SettingsModel, ResumeOpensTheRememberedScreenWithTransition7OrShowsItsMenuWhenItIsGone) {
