@@ -17,10 +17,9 @@ using ::testing::IsEmpty;
 namespace {
 
 // The models still stand-ins, in the start order (the system model comes first).
-const char* const kModels[] = {"hmi_warnings_zandar_model", "hmi_warnings_apps_model",
-                               "hmi_classic_model", "hmi_economy_model",         "hmi_eol_model",
-                               "hmi_settings_model", "hmi_das_model",            "hmi_etm_zandar_model",
-                               "hmi_ent_model",     "hmi_nav_model",             "hmi_phone_model"};
+const char* const kModels[] = {"hmi_warnings_zandar_model", "hmi_warnings_apps_model", "hmi_classic_model",
+                               "hmi_economy_model",         "hmi_eol_model",           "hmi_etm_zandar_model",
+                               "hmi_ent_model",             "hmi_nav_model",           "hmi_phone_model"};
 
 TEST(LogicStart, ResetsThenInitialisesEveryModelThenCreatesTheTaskAndQueue) {
   os_host_reset();

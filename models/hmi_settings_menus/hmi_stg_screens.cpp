@@ -377,7 +377,14 @@ void HmiStgApplySecondScale(void) {
   HmiViewRhsSecondaryScaleSet(value);
 }
 
+namespace {
+constexpr std::uint8_t kSettingsTimer[4] = {5, 6, 8, 7};
+}  // namespace
+
 void HmiStgTimerStart(std::uint8_t k, std::uint32_t ms) {
-  static constexpr std::uint8_t kTimer[4] = {5, 6, 8, 7};
-  if (k < 4) HmiOsTimerStartOneShot(kTimer[k], ms);
+  if (k < 4) HmiOsTimerStartOneShot(kSettingsTimer[k], ms);
+}
+
+void HmiStgTimerCancel(std::uint8_t k) {
+  if (k < 4) HmiOsTimerCancel(kSettingsTimer[k]);
 }

@@ -10,6 +10,7 @@
 
 #include "hmi_data_model.h"
 #include "hmi_model_scheme.h"
+#include "hmi_stg_menu.h"
 #include "hmi_system_chart.h"
 #include "hmi_system_model.h"
 #include "hmi_timers.h"
@@ -56,6 +57,15 @@ class SystemModel : public ::testing::Test {
     for (std::size_t i = 0; i < hmi_model::TraceSize(); ++i) {
       const hmi_model::TraceEntry e = hmi_model::TraceAt(i);
       if (std::strcmp(e.model, "hmi_system_model") == 0 && (depth < 0 || e.depth == depth)) out.push_back(e.event);
+    }
+    return out;
+  }
+  // The events another model got, at any depth.
+  static std::vector<int> ModelEvents(const char* model) {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < hmi_model::TraceSize(); ++i) {
+      const hmi_model::TraceEntry e = hmi_model::TraceAt(i);
+      if (std::strcmp(e.model, model) == 0) out.push_back(e.event);
     }
     return out;
   }
@@ -131,8 +141,9 @@ TEST_F(SystemModel, StartWithIgnitionOffAndW0ResetsBothTripsShowsHomeAndReportsE
   hmi_system_model_evStart();
   EXPECT_THAT(Frames(), ElementsAre("0x8001 03", "0x8001 18", "0x8008 00"));
   EXPECT_THAT(hmi_standin::Calls(),
-              ElementsAre("HmiViewOdometerShow(0)", "hmi_das_model_evExit()", "hmi_warnings_zandar_model_evSuspend(0)",
+              ElementsAre("HmiViewOdometerShow(0)", "hmi_warnings_zandar_model_evSuspend(0)",
                           "hmi_warnings_apps_model_evRefresh()"));
+  EXPECT_THAT(ModelEvents("hmi_das_model"), ElementsAre(17)) << "the driver-assistance area left";
   // No gesture was idle yet: each reports its release.
   EXPECT_THAT(Gestures(), ElementsAre(99, 15, 101, 19, 97, 23, 98, 27, 100, 31));
 }
@@ -257,8 +268,7 @@ TEST_F(SystemModel, TheSelfTestShowsItsThreePicturesForASecondEachThenEndsItself
   EXPECT_EQ(u8SelfTestStatus, 0);
   EXPECT_THAT(Events(0), ElementsAre(105));
   EXPECT_THAT(Events(1), ElementsAre(103));
-  EXPECT_THAT(Calls("hmi_"), ElementsAre("hmi_settings_model_softTimerExpired(21)",
-                                         "hmi_warnings_apps_model_softTimerExpired(21)",
+  EXPECT_THAT(Calls("hmi_"), ElementsAre("hmi_warnings_apps_model_softTimerExpired(21)",
                                          "hmi_etm_zandar_model_softTimerExpired(21)",
                                          "hmi_phone_model_softTimerExpired(21)", "hmi_eol_model_evExit()",
                                          "hmi_warnings_zandar_model_evSuspend(0)", "hmi_warnings_apps_model_evRefresh()"));
@@ -358,23 +368,24 @@ TEST_F(SystemModel, SoftTimersReachTheirOwnersInTheRoutingOrder) {
   };
   const Row rows[] = {
       {16, "hmi_warnings_apps_model_softTimerExpired",
-       {"hmi_settings_model_softTimerExpired(16)", "hmi_warnings_apps_model_softTimerExpired(16)"}, {}},
+       {"hmi_warnings_apps_model_softTimerExpired(16)"}, {}},
       {17, nullptr,
-       {"hmi_settings_model_softTimerExpired(17)", "hmi_warnings_apps_model_softTimerExpired(17)",
+       {"hmi_warnings_apps_model_softTimerExpired(17)",
         "hmi_etm_zandar_model_softTimerExpired(17)", "hmi_phone_model_softTimerExpired(17)",
         "hmi_nav_model_softTimerExpired(17)", "hmi_ent_model_softTimerExpired(17)"},
        {}},
       {21, nullptr,
-       {"hmi_settings_model_softTimerExpired(21)", "hmi_warnings_apps_model_softTimerExpired(21)",
+       {"hmi_warnings_apps_model_softTimerExpired(21)",
         "hmi_etm_zandar_model_softTimerExpired(21)", "hmi_phone_model_softTimerExpired(21)"},
        {105}},
       {24, nullptr,
-       {"hmi_settings_model_softTimerExpired(24)", "hmi_warnings_apps_model_softTimerExpired(24)",
+       {"hmi_warnings_apps_model_softTimerExpired(24)",
         "hmi_etm_zandar_model_softTimerExpired(24)", "hmi_phone_model_softTimerExpired(24)",
         "hmi_nav_model_softTimerExpired(24)"},
        {110}},
       {14, nullptr, {}, {92}},
       {9, nullptr, {}, {68}},
+      {15, nullptr, {}, {}},  // the settings model's own: no one else is asked
   };
   for (const Row& r : rows) {
     SetUp();
@@ -384,6 +395,7 @@ TEST_F(SystemModel, SoftTimersReachTheirOwnersInTheRoutingOrder) {
     EXPECT_THAT(hmi_standin::Calls(), ElementsAreArray(r.calls)) << int(r.id);
     EXPECT_THAT(Events(-1), ElementsAreArray(r.events)) << int(r.id);
     EXPECT_THAT(Frames(), IsEmpty()) << int(r.id);
+    EXPECT_EQ(ModelEvents("hmi_settings_model"), r.id == 15 ? std::vector<int>{30} : std::vector<int>{}) << int(r.id);
   }
 }
 
@@ -403,33 +415,42 @@ TEST_F(SystemModel, EveryLastScreenFrameCarriesAllSixStatuses) {
 }
 
 TEST_F(SystemModel, TheRememberedPageIsRestoredWhereItIsStillAvailable) {
+  // The remembered fuel page is asked of the economy model's stand-in; the remembered
+  // driver-assistance page (traffic-sign recognition) and vehicle settings page
+  // (Pelion information) are available when their configuration bytes are 1.
   struct Row {
     std::uint8_t remembered;
-    const char* available;  // the availability query that answers 1, or nullptr
+    bool available;
     std::uint8_t page, item;
     bool resume;
   };
   const Row rows[] = {
-      {1, nullptr, 1, 1, false},
-      {2, nullptr, 2, 9, false},
-      {3, "HmiFuelLastPageAvailable", 3, 9, false},
-      {3, nullptr, 2, 0, false},
-      {4, "HmiStgLastDriverPageAvailable", 4, 9, true},
-      {4, nullptr, 2, 0, false},
-      {5, "HmiStgLastSettingsPageAvailable", 5, 9, true},
-      {5, nullptr, 2, 0, false},
-      {0, nullptr, 2, 0, false},
-      {200, nullptr, 2, 0, false},
+      {1, false, 1, 1, false},
+      {2, false, 2, 9, false},
+      {3, true, 3, 9, false},
+      {3, false, 2, 0, false},
+      {4, true, 4, 9, true},
+      {4, false, 2, 0, false},
+      {5, true, 5, 9, true},
+      {5, false, 2, 0, false},
+      {0, false, 2, 0, false},
+      {200, false, 2, 0, false},
   };
   for (const Row& r : rows) {
     hmi_standin::Clear();
-    if (r.available != nullptr) hmi_standin::SetResult(r.available, 1);
+    const std::uint8_t available = r.available ? 1 : 0;
+    hmi_standin::SetResult("HmiFuelLastPageAvailable", r.remembered == 3 ? available : 0);
+    u8LastDriverPageStatus = 2;
+    u8StgTrafficSignRecogConfig = r.remembered == 4 ? available : 0;
+    u8LastSettingsPageStatus = 0;
+    u8StgInformationPelionConfig = r.remembered == 5 ? available : 0;
     u8LastActiveScreenStatus = r.remembered;
+    bStgResumeLast = 0;
     hmi_sys::gData.menuItem = 9;
     hmi_system_model_restoreLastPage();
     EXPECT_EQ(hmi_sys::gData.requestedPage, r.page) << int(r.remembered);
     EXPECT_EQ(hmi_sys::gData.menuItem, r.item) << int(r.remembered);
-    EXPECT_EQ(Calls("HmiStgSetResumeLast").size(), r.resume ? 1u : 0u) << int(r.remembered);
+    EXPECT_EQ(bStgResumeLast, r.resume ? 1u : 0u) << int(r.remembered);
   }
 }
 

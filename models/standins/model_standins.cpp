@@ -2,14 +2,12 @@
 #include <string>
 
 #include "hmi_classic_model/hmi_classic_model.h"
-#include "hmi_das_model/hmi_das_model.h"
 #include "hmi_economy_model/hmi_economy_model.h"
 #include "hmi_ent_model/hmi_ent_model.h"
 #include "hmi_eol_model/hmi_eol_model.h"
 #include "hmi_etm_zandar_model/hmi_etm_zandar_model.h"
 #include "hmi_nav_model/hmi_nav_model.h"
 #include "hmi_phone_model/hmi_phone_model.h"
-#include "hmi_settings_model/hmi_settings_model.h"
 #include "hmi_warnings_apps_model/hmi_warnings_apps_model.h"
 #include "hmi_warnings_zandar_model/hmi_warnings_zandar_model.h"
 #include "standin_format.h"
@@ -54,8 +52,6 @@ STANDIN_MODEL(hmi_warnings_apps_model)
 STANDIN_MODEL(hmi_classic_model)
 STANDIN_MODEL(hmi_economy_model)
 STANDIN_MODEL(hmi_eol_model)
-STANDIN_MODEL(hmi_settings_model)
-STANDIN_MODEL(hmi_das_model)
 STANDIN_MODEL(hmi_etm_zandar_model)
 STANDIN_MODEL(hmi_ent_model)
 STANDIN_MODEL(hmi_nav_model)
@@ -64,6 +60,7 @@ STANDIN_MODEL(hmi_phone_model)
 // Warnings.
 STANDIN_RESULT(std::uint32_t, hmi_warnings_zandar_model_tick100ms)
 STANDIN_VOID_1(HmiWrnRequestShow, std::uint8_t)
+STANDIN_RESULT_1(std::uint8_t, HmiWrnIsActive, std::uint16_t)
 STANDIN_RESULT_1(std::uint8_t, hmi_warnings_apps_model_softTimerExpired, std::uint8_t)
 STANDIN_VOID_1(hmi_warnings_zandar_model_setIgnMode, std::uint8_t)
 STANDIN_VOID_1(hmi_warnings_zandar_model_evSuspend, std::uint8_t)
@@ -101,18 +98,6 @@ STANDIN_VOID(hmi_eol_model_evExit)
 STANDIN_VOID_1(hmi_eol_model_evScreen, std::uint8_t)
 STANDIN_VOID_3(hmi_eol_model_evShift, std::uint8_t, std::int32_t, std::int32_t)
 STANDIN_VOID(HmiEolCreateLayer)
-
-// Settings.
-STANDIN_VOID(hmi_settings_model_evAwdStatus)
-STANDIN_VOID(hmi_settings_model_evDataChanged)
-STANDIN_VOID_1(hmi_settings_model_evTimer, std::uint8_t)
-STANDIN_RESULT(std::uint8_t, hmi_settings_model_isConfirmShown)
-STANDIN_RESULT_1(std::uint8_t, hmi_settings_model_softTimerExpired, std::uint8_t)
-
-// Driver assistance.
-STANDIN_VOID(hmi_das_model_notifyActiveItem)
-STANDIN_VOID(hmi_das_model_notifyData)
-STANDIN_VOID(hmi_das_model_evExit)
 
 // Engineering test mode.
 STANDIN_VOID(hmi_etm_zandar_model_evRefresh)

@@ -218,6 +218,29 @@ void HmiViewAwdProgressStart(std::uint32_t ms) { Call("HmiViewAwdProgressStart",
 void HmiViewAwdProgressHalt(void) { Call("HmiViewAwdProgressHalt"); }
 void HmiViewAwdProgressHide(void) { Call("HmiViewAwdProgressHide"); }
 
+// ---- driver-assistance area ----------------------------------------------------------
+
+void HmiViewDasUpdate(const tGfxDasScreen* d) {
+  if (d == nullptr) return Call("HmiViewDasUpdate", "null");
+  Call("HmiViewDasUpdate",
+       "{car=" + Num(d->car) + " laneAssistStatus=" + Num(d->laneAssistStatus) +
+           " distanceActive=" + Num(d->distanceActive) + " followingDistancePos=" + Num(d->followingDistancePos) +
+           " carInFront=" + Num(d->carInFront) + " telltale=" + Num(d->telltale) + " leftLane=" + Num(d->leftLane) +
+           " rightLane=" + Num(d->rightLane) + " setSpeedColour=" + Num(d->setSpeedColour) +
+           " setSpeedText=" + Text(d->setSpeedText, 30) + " unitColour=" + Num(d->unitColour) +
+           " unitText=" + Text(d->unitText, 30) + " distanceTextState=" + Num(d->distanceTextState) +
+           " distanceText=" + Text(d->distanceText, 30) + " speedLimitValue=" + Num(d->speedLimitValue) +
+           " speedLimitShown=" + Num(d->speedLimitShown) + " layout=" + Num(d->layout) +
+           " trafficSignsAvailable=" + Num(d->trafficSignsAvailable) + " firstSignValid=" + Num(d->firstSignValid) +
+           " secondSignKind=" + Num(d->secondSignKind) +
+           " secondSignSupplementState=" + Num(d->secondSignSupplementState) +
+           " firstSignType=" + Num(d->firstSignType) + " firstSignStatus=" + Num(d->firstSignStatus) +
+           " firstSignSpeed=" + Num(d->firstSignSpeed) + " secondSignType=" + Num(d->secondSignType) +
+           " secondSignStatus=" + Num(d->secondSignStatus) + " secondSignSpeed=" + Num(d->secondSignSpeed) + "}");
+}
+
+void HmiViewDasHide(void) { Call("HmiViewDasHide"); }
+
 void HmiViewRhsSecondaryScaleSet(std::uint32_t value) { Call("HmiViewRhsSecondaryScaleSet", Num(value)); }
 void HmiViewTextLayoutSet(std::int32_t layout) { Call("HmiViewTextLayoutSet", Num(layout)); }
 std::int32_t HmiViewAbnormalVoltageScreenSet(std::uint32_t on) {

@@ -220,6 +220,42 @@ void HmiViewAwdSharedLinesShow(const tGfxAwdConfirm* page, std::uint32_t transit
 void HmiViewAwdProgressStart(std::uint32_t ms);
 void HmiViewAwdProgressHalt(void);
 void HmiViewAwdProgressHide(void);
+// ---- driver-assistance area ----------------------------------------------------------
+
+// The driver-assistance area, filled by the driver assistance model.
+struct tGfxDasScreen {
+  std::uint32_t car;                   // car graphic deck
+  std::uint32_t laneAssistStatus;
+  std::uint32_t distanceActive;        // following-distance bars state
+  std::uint32_t followingDistancePos;  // position of the car in front
+  std::uint32_t carInFront;
+  std::uint32_t telltale;              // driver-assist telltale state
+  std::uint32_t leftLane;
+  std::uint32_t rightLane;
+  std::uint32_t setSpeedColour;
+  wchar_t setSpeedText[30];
+  std::uint32_t unitColour;
+  wchar_t unitText[30];
+  std::uint32_t distanceTextState;
+  wchar_t distanceText[30];            // " " means none
+  std::uint32_t speedLimitValue;
+  std::uint32_t speedLimitShown;       // 1 shows the speed-limit sign
+  std::uint32_t layout;
+  std::uint32_t trafficSignsAvailable;
+  std::uint32_t firstSignValid;
+  std::uint32_t secondSignKind;        // 0 a speed sign, else the deck of a supplementary sign
+  std::uint32_t secondSignSupplementState;
+  std::uint32_t firstSignType;
+  std::uint32_t firstSignStatus;       // 4 = aged
+  std::uint8_t firstSignSpeed;
+  std::uint32_t secondSignType;
+  std::uint32_t secondSignStatus;      // 4 = aged
+  std::uint8_t secondSignSpeed;
+};
+
+void HmiViewDasUpdate(const tGfxDasScreen* screen);
+void HmiViewDasHide(void);
+
 // The speedometer's second scale: 0 none, 1 and 2 its two forms.
 void HmiViewRhsSecondaryScaleSet(std::uint32_t value);
 // Text layout 4 (left to right) or 7 (right to left).

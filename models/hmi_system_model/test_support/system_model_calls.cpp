@@ -57,10 +57,54 @@ std::string EntryOf(std::int32_t event) {
   }
 }
 
+// The settings and driver assistance models' entries, the same way.
+std::string SettingsEntryOf(std::int32_t event) {
+  static const int kButtonEvent[5][4] = {{18, 10, -1, 15}, {7, 9, -1, 12}, {6, 14, 13, 21}, {19, 17, -1, 16},
+                                         {5, 8, -1, 11}};
+  for (int b = 0; b < 5; ++b)
+    for (int v = 0; v < 4; ++v)
+      if (kButtonEvent[b][v] >= 0 && event == kButtonEvent[b][v])
+        return "hmi_settings_model_button(" + std::to_string(b) + ", " + std::to_string(v) + ")";
+  switch (event) {
+    case hmi_model::kNoEvent: return "hmi_settings_model_chart()";
+    case 0: return "hmi_settings_model_evStart()";
+    case 1: return "hmi_settings_model_evDataChanged()";
+    case 2: return "hmi_settings_model_evExit()";
+    case 3: return "hmi_settings_model_evEnter()";
+    case 22: return "hmi_settings_model_evUnitsChanged()";
+    case 23: return "hmi_settings_model_ev23()";
+    case 26: return "hmi_settings_model_evTimer(0)";
+    case 27: return "hmi_settings_model_evTimer(1)";
+    case 28: return "hmi_settings_model_evTimer(2)";
+    case 30: return "hmi_settings_model_softTimerExpired(15)";
+    case 31: return "hmi_settings_model_evTimer(3)";
+    case 32: return "hmi_settings_model_evLanguageChanged()";
+    case 33: return "hmi_settings_model_evAwdStatus()";
+    default: return "hmi_settings_model event " + std::to_string(event);
+  }
+}
+
+std::string DasEntryOf(std::int32_t event) {
+  switch (event) {
+    case hmi_model::kNoEvent: return "hmi_das_model_chart()";
+    case 0: return "hmi_das_model_evStart()";
+    case 16: return "hmi_das_model_evEnter()";
+    case 17: return "hmi_das_model_evExit()";
+    case 21: return "hmi_das_model_notifyData()";
+    case 22: return "hmi_das_model_notifyActiveItem()";
+    default: return "hmi_das_model event " + std::to_string(event);
+  }
+}
+
 void Observe(const hmi_model::TraceEntry& entry, hmi_model::TracePoint point) {
-  if (entry.depth != 0 || std::strcmp(entry.model, kModelName) != 0) return;
+  if (entry.depth != 0) return;
+  std::string (*entryOf)(std::int32_t) = nullptr;
+  if (std::strcmp(entry.model, kModelName) == 0) entryOf = EntryOf;
+  if (std::strcmp(entry.model, "hmi_settings_model") == 0) entryOf = SettingsEntryOf;
+  if (std::strcmp(entry.model, "hmi_das_model") == 0) entryOf = DasEntryOf;
+  if (entryOf == nullptr) return;
   if (point == hmi_model::TracePoint::kBegin) {
-    hmi_standin::Record(EntryOf(entry.event));
+    hmi_standin::Record(entryOf(entry.event));
     hmi_standin::SetMuted(true);
   } else {
     hmi_standin::SetMuted(false);
