@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -32,6 +33,21 @@ std::vector<std::string> Lines(const std::string& text) {
   std::string line;
   while (std::getline(in, line)) lines.push_back(line);
   return lines;
+}
+
+std::string Shell(const std::string& command, int* status) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) {
+    if (status != nullptr) *status = -1;
+    return out;
+  }
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int rc = pclose(p);
+  if (status != nullptr) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
 }
 
 HmiProcess::HmiProcess(const std::string& dir_template) {
@@ -85,7 +101,22 @@ void HmiProcess::Stop() {
   pid_ = -1;
 }
 
+int HmiProcess::WaitExit(int ms) {
+  if (pid_ <= 0) return -1;
+  for (int waited = 0;; waited += 20) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    if (waited >= ms) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 std::string HmiProcess::Stdout() const { return ReadFile(dir_ + "/stdout.txt"); }
+
+std::string HmiProcess::Stderr() const { return ReadFile(dir_ + "/stderr.txt"); }
 
 std::vector<std::string> HmiProcess::CallLog() const { return Lines(ReadFile(dir_ + "/calls.log")); }
 

@@ -14,6 +14,8 @@ namespace hmi_e2e {
 std::string ReadFile(const std::string& path);
 // The text's lines without their line ends.
 std::vector<std::string> Lines(const std::string& text);
+// Runs a shell command; its standard output, and its exit status in *status.
+std::string Shell(const std::string& command, int* status = nullptr);
 
 // One line of the model event trace in the trace file.
 struct ModelEvent {
@@ -39,10 +41,14 @@ class HmiProcess {
   bool Start(const std::string& binary, const std::string& scenario, std::vector<std::string> env);
   // SIGTERM, then SIGKILL if it has not ended within 2.5 s; reaps it.
   void Stop();
+  // Waits up to ms for the process to end by itself: its exit status, or -1
+  // when it still runs (or ended by a signal).
+  int WaitExit(int ms);
 
   bool started() const { return started_; }
   const std::string& dir() const { return dir_; }
   std::string Stdout() const;
+  std::string Stderr() const;
   // The lines of the stand-ins' call log, as written.
   std::vector<std::string> CallLog() const;
   // The model event trace (HMI_MODEL_TRACE=1 is set), in the order raised.
