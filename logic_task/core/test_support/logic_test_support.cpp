@@ -1,5 +1,8 @@
 #include "logic_test_support.h"
 
+#include "hmi_warnings.h"
+#include "hmi_warnings_zandar_model/hmi_warnings_zandar_model.h"
+
 #include <mutex>
 
 #include "hmi_apps_calls.h"
@@ -50,6 +53,10 @@ void LogicTestReset() {
   for (std::uint32_t& id : ulHmiOsTimerID) id = INVALID_DYNAMIC_ID;
   for (HmiSoftTimer& t : stHmiSoftTimerTbl) t = HmiSoftTimer{};
   HmiLogicInitHostReset();
+  // The warnings: arbitration chart inactive, every warning status back to its start.
+  hmi_warnings_zandar_model_resetEvent();
+  hmi_warnings_zandar_model_initialize();
+  HmiWrnResetForTest();
   LogicTestClearQueuedFrames();
   hmi_standin::Clear();
 }
