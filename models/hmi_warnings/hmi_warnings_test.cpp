@@ -97,6 +97,28 @@ TEST_F(Warnings, AcknowledgingNeedsAnActiveAllowedCurrentWarning) {
   EXPECT_THAT(Frames(), IsEmpty());
 }
 
+TEST_F(Warnings, IdsFromOutsideTheTableAreNoWarning) {
+  HmiWrnSetModeMask(4);
+  HmiWrnSetActive(0, 1);
+  HmiWrnSetActive(218, 1);
+  HmiWrnRequestShow(250);
+  EXPECT_EQ(HmiWrnIsActive(218), 0);
+  EXPECT_EQ(HmiWrnAnyPending(), 0);
+  // A pop-up id outside the table: no row is read.
+  stWrnPopupID = 300;
+  u16WrnCurrentID = 300;
+  HmiWrnPlayChime();
+  HmiWrnAcknowledgeCurrent();
+  HmiWrnClearCurrentPending();
+  EXPECT_EQ(HmiWrnPopupChoiceFlag(), 0);
+  EXPECT_EQ(HmiWrnCurrentIsTimed(), 0);
+  EXPECT_THAT(Frames(), IsEmpty());
+  // A telltale id beyond the icon table shows no icon.
+  HmiWrnRttUpdate(40, 1);
+  HmiWrnRttShow(1, 3);
+  EXPECT_THAT(Calls("HmiViewWrnRttSet"), ElementsAre("HmiViewWrnRttSet({0 0 0 36})"));
+}
+
 TEST_F(Warnings, TelltaleListsKeepUsedPlacesFirst) {
   for (std::uint16_t t = 1; t <= 16; ++t) HmiWrnRttUpdate(t, 1);
   bWrnRttInserted = 0;
