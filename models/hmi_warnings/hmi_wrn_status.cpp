@@ -27,6 +27,20 @@ bool Has(std::uint32_t id, std::uint8_t bits) { return (Status(id) & bits) == bi
 bool Waiting(std::uint32_t id) { return Has(id, HMI_WRN_ACTIVE) && !Has(id, HMI_WRN_ACKNOWLEDGED) && Allowed(id); }
 bool PendingShow(std::uint32_t id) { return Has(id, HMI_WRN_ACTIVE | HMI_WRN_PENDING) && Allowed(id); }
 
+template <typename Test>
+bool AnyWarning(Test test) {
+  for (std::uint16_t id = 1; id <= HMI_WRN_COUNT; ++id)
+    if (test(id)) return true;
+  return false;
+}
+
+// Clears the pending bit of every warning that has all of `bits` and none of `without`.
+void ClearPendingWhere(std::uint8_t bits, std::uint8_t without) {
+  for (std::uint16_t id = 1; id <= HMI_WRN_COUNT; ++id)
+    if (Has(id, bits) && (u8WrnStatus[id] & without) == 0)
+      u8WrnStatus[id] &= static_cast<std::uint8_t>(~HMI_WRN_PENDING);
+}
+
 void Select(std::uint16_t id) {
   u16WrnCurrentID = id;
   stWrnPopupID = id;
@@ -114,39 +128,20 @@ std::uint8_t HmiWrnPopupChoiceFlag(void) {
   return Known(stWrnPopupID) ? tWrnProperties[stWrnPopupID].u8ChoicePopup : 0;
 }
 
-std::uint8_t HmiWrnAnyActive(void) {
-  for (std::uint16_t id = 1; id <= HMI_WRN_COUNT; ++id)
-    if (Waiting(id)) return 1;
-  return 0;
-}
-
+std::uint8_t HmiWrnAnyActive(void) { return AnyWarning(Waiting) ? 1 : 0; }
 std::uint8_t HmiWrnAnyOtherActive(void) {
-  for (std::uint16_t id = 1; id <= HMI_WRN_COUNT; ++id)
-    if (id != u16WrnCurrentID && Waiting(id)) return 1;
-  return 0;
+  return AnyWarning([](std::uint16_t id) { return id != u16WrnCurrentID && Waiting(id); }) ? 1 : 0;
 }
-
-std::uint8_t HmiWrnAnyPending(void) {
-  for (std::uint16_t id = 1; id <= HMI_WRN_COUNT; ++id)
-    if (PendingShow(id)) return 1;
-  return 0;
-}
-
+std::uint8_t HmiWrnAnyPending(void) { return AnyWarning(PendingShow) ? 1 : 0; }
 std::uint8_t HmiWrnAnyActiveNotType3(void) {
-  for (std::uint16_t id = 1; id <= HMI_WRN_COUNT; ++id)
-    if (Waiting(id) && tWrnProperties[id].u8DisplayType != 3) return 1;
-  return 0;
+  return AnyWarning([](std::uint16_t id) { return Waiting(id) && tWrnProperties[id].u8DisplayType != 3; }) ? 1 : 0;
 }
 
 void HmiWrnShowNextPending(void) {
-  bool anyPendingBit = false;
-  for (std::uint16_t id = 1; id <= HMI_WRN_COUNT; ++id) anyPendingBit = anyPendingBit || Has(id, HMI_WRN_PENDING);
-  if (!anyPendingBit) return HmiWrnShowNextActive();
+  if (!AnyWarning([](std::uint16_t id) { return Has(id, HMI_WRN_PENDING); })) return HmiWrnShowNextActive();
   if (HmiWrnAnyPending() == 0) {
     // Every pending warning is outside the current mode: offered later in turn, not as new.
-    for (std::uint16_t id = 1; id <= HMI_WRN_COUNT; ++id)
-      if (Has(id, HMI_WRN_ACTIVE | HMI_WRN_PENDING)) u8WrnStatus[id] &= static_cast<std::uint8_t>(~HMI_WRN_PENDING);
-    return;
+    return ClearPendingWhere(HMI_WRN_ACTIVE | HMI_WRN_PENDING, 0);
   }
   u16WrnCurrentID = 0;
   for (std::uint16_t id = 1; id <= HMI_WRN_COUNT; ++id) {
@@ -155,12 +150,7 @@ void HmiWrnShowNextPending(void) {
 }
 
 void HmiWrnShowNextActive(void) {
-  if (HmiWrnAnyActive() == 0) {
-    for (std::uint16_t id = 1; id <= HMI_WRN_COUNT; ++id)
-      if (Has(id, HMI_WRN_ACTIVE) && !Has(id, HMI_WRN_ACKNOWLEDGED))
-        u8WrnStatus[id] &= static_cast<std::uint8_t>(~HMI_WRN_PENDING);
-    return;
-  }
+  if (HmiWrnAnyActive() == 0) return ClearPendingWhere(HMI_WRN_ACTIVE, HMI_WRN_ACKNOWLEDGED);
   // From the one after the current id, wrapping 217 to 1; the current one last.
   std::uint16_t id = Known(u16WrnCurrentID) ? u16WrnCurrentID : 0;
   for (std::uint16_t n = 0; n < HMI_WRN_COUNT; ++n) {

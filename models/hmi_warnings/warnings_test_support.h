@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -41,19 +40,6 @@ class WarningsTest : public ::testing::Test {
     hmi_warnings_zandar_model_evRefresh();
   }
   // Frames queued since the last Forget, as "0xID [bytes]".
-  static std::vector<std::string> Frames() {
-    std::vector<std::string> out;
-    for (const QueuedFrame& f : LogicTestQueuedFrames()) {
-      char text[16];
-      std::snprintf(text, sizeof text, "0x%04X", f.id);
-      std::string line = text;
-      for (std::uint8_t b : f.data) {
-        std::snprintf(text, sizeof text, " %02X", b);
-        line += text;
-      }
-      out.push_back(line);
-    }
-    return out;
-  }
+  static std::vector<std::string> Frames() { return LogicTestQueuedFrameTexts(); }
   static std::vector<std::string> Calls(const std::string& prefix) { return hmi_standin::CallsStartingWith(prefix); }
 };

@@ -1,5 +1,7 @@
 #include "logic_test_support.h"
 
+#include <cstdio>
+
 #include "hmi_warnings.h"
 #include "hmi_warnings_zandar_model/hmi_warnings_zandar_model.h"
 
@@ -43,6 +45,21 @@ std::int16_t sil_sbus_transmit(std::uint16_t, const std::uint8_t*, std::uint16_t
 #include "osal/osal.h"
 #include "sil_codec.h"
 #include "standin_record.h"
+
+std::vector<std::string> LogicTestQueuedFrameTexts() {
+  std::vector<std::string> out;
+  for (const QueuedFrame& f : LogicTestQueuedFrames()) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", f.id);
+    std::string line = text;
+    for (std::uint8_t b : f.data) {
+      std::snprintf(text, sizeof text, " %02X", b);
+      line += text;
+    }
+    out.push_back(line);
+  }
+  return out;
+}
 
 void LogicTestReset() {
   for (const HmiModelVariable& v : hmi_model_variables) std::memset(const_cast<void*>(v.address), 0, v.size);
