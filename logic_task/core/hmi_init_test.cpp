@@ -153,8 +153,13 @@ TEST_F(Handshake, CompletionSequenceInItsOrder) {
       "HmiViewDteSet({value=321 state=0 layout=10})",  // the distance to empty shown
       "HmiViewRhsSecondaryScaleSet(0)",  // the second scale shown
   };
-  for (const char* m : charts) expected.push_back(std::string(m) + "_chart()");
-  for (const char* m : starts) expected.push_back(std::string(m) + "_evStart()");
+  // The warnings arbitration model is real: its first step records nothing and
+  // its start hides the pop-up.
+  for (const char* m : charts)
+    if (std::string(m) != "hmi_warnings_zandar_model") expected.push_back(std::string(m) + "_chart()");
+  for (const char* m : starts)
+    expected.push_back(std::string(m) == "hmi_warnings_zandar_model" ? "HmiWrnPopupHide()"
+                                                                      : std::string(m) + "_evStart()");
   expected.push_back("hmi_system_model_evRefresh()");
   expected.push_back("HmiViewDisplayOn()");
   EXPECT_THAT(Calls(), ElementsAreArray(expected));

@@ -6,6 +6,8 @@
 #include "hmi_init.h"
 #include "hmi_rx_dispatch.h"
 #include "hmi_system_model/hmi_system_model.h"
+#include "hmi_warnings_zandar_chart.h"
+#include "hmi_warnings_zandar_model/hmi_warnings_zandar_model.h"
 #include "logic_fixture.h"
 #include "nw_sil.h"
 #include "sil_codec.h"
@@ -16,10 +18,22 @@ using ::testing::IsEmpty;
 
 namespace {
 
-// The models still stand-ins, in the start order (the system model comes first).
-const char* const kModels[] = {"hmi_warnings_zandar_model", "hmi_warnings_apps_model", "hmi_classic_model",
-                               "hmi_economy_model",         "hmi_eol_model",           "hmi_etm_zandar_model",
-                               "hmi_ent_model",             "hmi_nav_model",           "hmi_phone_model"};
+// The warnings arbitration model started with its two-second timer one tick from
+// expiry, so that the next 100-ms tick raises an event; forgets what the start did.
+void WarningsTickDue() {
+  hmi_warnings_zandar_model_initialize();
+  hmi_warnings_zandar_model_chart();
+  hmi_warnings_zandar_model_evStart();
+  hmi_wrn_chart::gData.twoSeconds = {1, 19};
+  hmi_standin::Clear();
+}
+
+// The models still stand-ins, in the start order (the system and warnings
+// arbitration models come first).
+const char* const kModels[] = {"hmi_warnings_apps_model",
+                               "hmi_classic_model", "hmi_economy_model",         "hmi_eol_model",
+                               "hmi_etm_zandar_model",
+                               "hmi_ent_model",     "hmi_nav_model",             "hmi_phone_model"};
 
 TEST(LogicStart, ResetsThenInitialisesEveryModelThenCreatesTheTaskAndQueue) {
   os_host_reset();
@@ -32,6 +46,10 @@ TEST(LogicStart, ResetsThenInitialisesEveryModelThenCreatesTheTaskAndQueue) {
   hmi_system_model_lhButton(2, 1);
   ASSERT_EQ(hmi_system_model_isLhOkHeld(), 1);
   _sfEvent_hmi_system_model_ = 7;
+  // The warnings arbitration model (real too) running with an event set.
+  hmi_warnings_zandar_model_chart();
+  hmi_warnings_zandar_model_evStart();
+  _sfEvent_hmi_warnings_zandar_model_ = 3;
   hmi_standin::Clear();
   testing::internal::CaptureStdout();
   HmiLogicStart();
@@ -39,6 +57,8 @@ TEST(LogicStart, ResetsThenInitialisesEveryModelThenCreatesTheTaskAndQueue) {
 
   EXPECT_EQ(_sfEvent_hmi_system_model_, -1);
   EXPECT_EQ(hmi_system_model_isLhOkHeld(), 0) << "the system chart is cleared";
+  EXPECT_EQ(_sfEvent_hmi_warnings_zandar_model_, -1);
+  EXPECT_EQ(hmi_wrn_chart::gState.top.active, 0) << "the warnings chart is cleared";
   std::vector<std::string> expected;
   for (const char* m : kModels) expected.push_back(std::string(m) + "_resetEvent()");
   for (const char* m : kModels) expected.push_back(std::string(m) + "_initialize()");
@@ -89,12 +109,12 @@ TEST_F(LogicTask, WelcomeEndMessageSendsTheWelcomePointEachTime) {
 }
 
 TEST_F(LogicTask, QueueIsDrainedBeforeTheTimerBits) {
-  hmi_standin::SetResult("hmi_warnings_zandar_model_tick100ms", 1);
+  WarningsTickDue();
   ASSERT_TRUE(LogicTestPost(LogicTestWelcomeMessage(2)));
   ASSERT_TRUE(LogicTestPost(LogicTestWelcomeMessage(2)));
   HmiLogicHandleEvents(1u | (1u << 3));
   EXPECT_THAT(Calls(), ElementsAre("hmi_system_model_evWelcomePoint()", "hmi_system_model_evWelcomePoint()",
-                                   "hmi_warnings_zandar_model_tick100ms()", "hmi_system_model_evRefresh()"));
+                                   "hmi_system_model_evRefresh()"));
 }
 
 TEST_F(LogicTask, MaskOfBitZeroOnlyHandlesMessagesOnly) {
@@ -109,7 +129,7 @@ TEST_F(LogicTask, EachTimerBitCallsItsOwner) {
   };
   const Row rows[] = {
       {1, {}},
-      {3, {"hmi_warnings_zandar_model_tick100ms()"}},
+      {3, {"hmi_system_model_evRefresh()"}},  // the warnings tick raised an event
       {4, {"hmi_economy_model_evTimer()", "hmi_system_model_evRefresh()"}},
       {5, {"hmi_classic_model_evTimer()", "hmi_system_model_evRefresh()"}},
       {6, {"hmi_settings_model_evTimer(0)", "hmi_system_model_evRefresh()"}},
@@ -119,6 +139,7 @@ TEST_F(LogicTask, EachTimerBitCallsItsOwner) {
       {10, {"hmi_etm_zandar_model_timerExpired(0)", "hmi_system_model_evRefresh()"}},
   };
   for (const Row& row : rows) {
+    if (row.bit == 3) WarningsTickDue();
     hmi_standin::Clear();
     HmiLogicHandleEvents(1u << row.bit);
     EXPECT_THAT(Calls(), ElementsAreArray(row.calls)) << "bit " << row.bit;

@@ -14,6 +14,7 @@
 #include "hmi_system_chart.h"
 #include "hmi_system_model.h"
 #include "hmi_timers.h"
+#include "hmi_warnings.h"
 #include "logic_test_support.h"
 #include "nw_sil.h"
 #include "standin_record.h"
@@ -68,6 +69,20 @@ class SystemModel : public ::testing::Test {
       if (std::strcmp(e.model, model) == 0) out.push_back(e.event);
     }
     return out;
+  }
+  // The events the warnings arbitration model was sent.
+  static std::vector<int> WarningEvents() {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < hmi_model::TraceSize(); ++i) {
+      const hmi_model::TraceEntry e = hmi_model::TraceAt(i);
+      if (std::strcmp(e.model, "hmi_warnings_zandar_model") == 0) out.push_back(e.event);
+    }
+    return out;
+  }
+  // Warning 22 (shown in any ignition position) active or not, for the filter of mode.
+  static void Warning(bool on, std::uint8_t mode) {
+    HmiWrnSetModeMask(mode);
+    HmiWrnSetActive(22, on ? 1 : 0);
   }
   // The whole-chart events raised by the gestures (their sub-charts run at depth 0).
   static std::vector<int> Gestures() { return Events(1); }
@@ -141,9 +156,9 @@ TEST_F(SystemModel, StartWithIgnitionOffAndW0ResetsBothTripsShowsHomeAndReportsE
   hmi_system_model_evStart();
   EXPECT_THAT(Frames(), ElementsAre("0x8001 03", "0x8001 18", "0x8008 00"));
   EXPECT_THAT(hmi_standin::Calls(),
-              ElementsAre("HmiViewOdometerShow(0)", "hmi_warnings_zandar_model_evSuspend(0)",
-                          "hmi_warnings_apps_model_evRefresh()"));
+              ElementsAre("HmiViewOdometerShow(0)", "hmi_warnings_apps_model_evRefresh()"));
   EXPECT_THAT(ModelEvents("hmi_das_model"), ElementsAre(17)) << "the driver-assistance area left";
+  EXPECT_THAT(WarningEvents(), ElementsAre(15)) << "the warnings resumed";
   // No gesture was idle yet: each reports its release.
   EXPECT_THAT(Gestures(), ElementsAre(99, 15, 101, 19, 97, 23, 98, 27, 100, 31));
 }
@@ -247,8 +262,7 @@ TEST_F(SystemModel, ALoneNoConfigurationOrSelfTestIsKeptAtEveryRefresh) {
     Start();
     (which == 0 ? u8NoConfig : u8SelfTestStatus) = 1;
     for (int refresh = 0; refresh < 4; ++refresh) Refresh(0, 0);
-    EXPECT_THAT(Calls("hmi_warnings_zandar_model_evSuspend"), ElementsAre("hmi_warnings_zandar_model_evSuspend(1)"))
-        << which;
+    EXPECT_THAT(WarningEvents(), ElementsAre(14)) << which;
   }
 }
 
@@ -271,7 +285,8 @@ TEST_F(SystemModel, TheSelfTestShowsItsThreePicturesForASecondEachThenEndsItself
   EXPECT_THAT(Calls("hmi_"), ElementsAre("hmi_warnings_apps_model_softTimerExpired(21)",
                                          "hmi_etm_zandar_model_softTimerExpired(21)",
                                          "hmi_phone_model_softTimerExpired(21)", "hmi_eol_model_evExit()",
-                                         "hmi_warnings_zandar_model_evSuspend(0)", "hmi_warnings_apps_model_evRefresh()"));
+                                         "hmi_warnings_apps_model_evRefresh()"));
+  EXPECT_THAT(WarningEvents(), ElementsAre(15)) << "the warnings resumed";
   Forget();
   Refresh(0, 0);
   EXPECT_THAT(Calls("hmi_eol_model"), IsEmpty()) << "a new self-test needs a new frame";
@@ -476,9 +491,8 @@ TEST_F(SystemModel, EntriesStoreTheirValuesAndRegionOnlyEntriesRunNothingHere) {
 TEST_F(SystemModel, AWarningWhileDrivingTakesTheButtonsAndItsEndReturnsToTheLeftHandPages) {
   Start();
   Refresh(2, 9);
-  hmi_standin::SetResult("HmiWrnAnyActive", 1);
+  Warning(true, 4);
   Forget();
-  hmi_standin::SetResult("HmiWrnAnyActive", 1);
   Refresh(2, 9);
   EXPECT_EQ(hmi_sys::gChart.wrn, hmi_sys::WRN_RUN);
   EXPECT_THAT(Calls("hmi_warnings_apps_model_evEnter"), ElementsAre("hmi_warnings_apps_model_evEnter()"));
@@ -486,7 +500,7 @@ TEST_F(SystemModel, AWarningWhileDrivingTakesTheButtonsAndItsEndReturnsToTheLeft
   hmi_system_model_lhButton(1, 0);
   EXPECT_THAT(Calls("hmi_warnings_apps_model_evDown"),
               ElementsAre("hmi_warnings_apps_model_evDownButton(1)", "hmi_warnings_apps_model_evDownButton(0)"));
-  hmi_standin::SetResult("HmiWrnAnyActive", 0);
+  Warning(false, 4);
   hmi_model::TraceClear();
   Refresh(2, 9);
   EXPECT_EQ(hmi_sys::gChart.wrn, hmi_sys::WRN_NONE);
@@ -495,7 +509,7 @@ TEST_F(SystemModel, AWarningWhileDrivingTakesTheButtonsAndItsEndReturnsToTheLeft
 
 TEST_F(SystemModel, WithTheIgnitionOffOnlyTheOkPressReachesTheWarning) {
   Start();
-  hmi_standin::SetResult("HmiWrnAnyActive", 1);
+  Warning(true, 1);
   Refresh(0, 0);
   EXPECT_EQ(hmi_sys::gChart.wrn, hmi_sys::WRN_OFF);
   EXPECT_EQ(hmi_sys::gChart.mainVis, hmi_sys::VIS_HIDDEN);

@@ -26,6 +26,8 @@ void hmi_warnings_apps_model_evRefresh(void);
 void hmi_warnings_apps_model_evEnter(void);
 void hmi_warnings_apps_model_evExit(void);
 void hmi_warnings_apps_model_evUnitsChanged(void);
+// The arbitration model announces a new pop-up (stWrnPopupID).
+void hmi_warnings_apps_model_evPopupChanged(void);
 void hmi_warnings_apps_model_evLanguageChanged(void);
 // Left-hand buttons while a warning shows: 1 press, 0 release.
 void hmi_warnings_apps_model_evOkButton(std::uint8_t pressed);

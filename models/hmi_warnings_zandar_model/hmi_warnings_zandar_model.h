@@ -20,14 +20,33 @@ void hmi_warnings_zandar_model_evStart(void);
 
 // The 100-ms step; 1 when it broadcast an event, else 0.
 std::uint32_t hmi_warnings_zandar_model_tick100ms(void);
-// When the warning is active, marks it to be shown again.
+// When the warning is active, marks it to be shown again (pending show, not
+// acknowledged); otherwise nothing.
 void HmiWrnRequestShow(std::uint8_t warning);
 // 1 while the warning (1..217) is active, else 0.
 std::uint8_t HmiWrnIsActive(std::uint16_t warning);
+// The ignition-mode bit last set (read by the evaluators).
+std::uint8_t hmi_warnings_zandar_model_getIgnMode(void);
+// When the pop-up's warning is timed: restarts its display time.
+void hmi_warnings_zandar_model_startDisplayTime(void);
 // Ignition mode 1, 2, 4 or 8 for ignition positions 0..3.
 void hmi_warnings_zandar_model_setIgnMode(std::uint8_t mode);
 // 1 while a screen covers the warnings, 0 when they may show again.
 void hmi_warnings_zandar_model_evSuspend(std::uint8_t suspend);
+// The refresh (event 1): evaluation, pop-up sequence and telltales.
+void hmi_warnings_zandar_model_evRefresh(void);
+// The warning area is left (events 24, then 2) / opened (18, then 3).
+void hmi_warnings_zandar_model_evPopupAreaExit(void);
+void hmi_warnings_zandar_model_evPopupAreaEnter(void);
+// OK (5) / any other button (6) pressed while a pop-up is on screen.
+void hmi_warnings_zandar_model_evOkPressed(void);
+void hmi_warnings_zandar_model_evOtherButton(void);
+// The status manager selected stWrnPopupID (7).
+void hmi_warnings_zandar_model_evShowPopup(void);
+// Units (17) or language (25) changed: the plain pop-up's texts are built again.
+void hmi_warnings_zandar_model_evUnitsChanged(void);
+void hmi_warnings_zandar_model_evLanguageChanged(void);
+
 // Warning status queries: non-zero when any warning is active, pending show, or
 // active with a type other than 3.
 std::uint8_t HmiWrnAnyActive(void);

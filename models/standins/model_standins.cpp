@@ -9,7 +9,7 @@
 #include "hmi_nav_model/hmi_nav_model.h"
 #include "hmi_phone_model/hmi_phone_model.h"
 #include "hmi_warnings_apps_model/hmi_warnings_apps_model.h"
-#include "hmi_warnings_zandar_model/hmi_warnings_zandar_model.h"
+#include "hmi_warnings.h"
 #include "standin_format.h"
 #include "standin_record.h"
 
@@ -47,7 +47,6 @@ using hmi_standin::Result;
   STANDIN_VOID(m##_chart)                                  \
   STANDIN_VOID(m##_evStart)
 
-STANDIN_MODEL(hmi_warnings_zandar_model)
 STANDIN_MODEL(hmi_warnings_apps_model)
 STANDIN_MODEL(hmi_classic_model)
 STANDIN_MODEL(hmi_economy_model)
@@ -58,15 +57,7 @@ STANDIN_MODEL(hmi_nav_model)
 STANDIN_MODEL(hmi_phone_model)
 
 // Warnings.
-STANDIN_RESULT(std::uint32_t, hmi_warnings_zandar_model_tick100ms)
-STANDIN_VOID_1(HmiWrnRequestShow, std::uint8_t)
-STANDIN_RESULT_1(std::uint8_t, HmiWrnIsActive, std::uint16_t)
 STANDIN_RESULT_1(std::uint8_t, hmi_warnings_apps_model_softTimerExpired, std::uint8_t)
-STANDIN_VOID_1(hmi_warnings_zandar_model_setIgnMode, std::uint8_t)
-STANDIN_VOID_1(hmi_warnings_zandar_model_evSuspend, std::uint8_t)
-STANDIN_RESULT(std::uint8_t, HmiWrnAnyActive)
-STANDIN_RESULT(std::uint8_t, HmiWrnAnyPending)
-STANDIN_RESULT(std::uint8_t, HmiWrnAnyActiveNotType3)
 STANDIN_VOID(hmi_warnings_apps_model_evRefresh)
 STANDIN_VOID(hmi_warnings_apps_model_evEnter)
 STANDIN_VOID(hmi_warnings_apps_model_evExit)
@@ -77,6 +68,12 @@ STANDIN_VOID_1(hmi_warnings_apps_model_evUpButton, std::uint8_t)
 STANDIN_VOID_1(hmi_warnings_apps_model_evDownButton, std::uint8_t)
 STANDIN_VOID_1(hmi_warnings_apps_model_evLeftButton, std::uint8_t)
 STANDIN_VOID_1(hmi_warnings_apps_model_evRightButton, std::uint8_t)
+STANDIN_VOID(hmi_warnings_apps_model_evPopupChanged)
+// Warning pop-ups.
+STANDIN_VOID(HmiWrnPopupShow)
+STANDIN_VOID(HmiWrnPopupHide)
+STANDIN_VOID_1(HmiWrnShowPopupContent, std::uint16_t)
+STANDIN_VOID_1(HmiWrnRefreshLivePopup, std::uint16_t)
 
 // Trip and fuel economy.
 STANDIN_VOID(hmi_classic_model_evTimer)

@@ -144,6 +144,19 @@ void HmiViewWrnMessageHold(const wchar_t lines[3][30]) {
 
 void HmiViewWrnMessageRelease(void) { Call("HmiViewWrnMessageRelease"); }
 
+void HmiViewWrnRttSet(const tGfxRttIcons* icons) {
+  if (icons == nullptr) return Call("HmiViewWrnRttSet", "null");
+  Call("HmiViewWrnRttSet", "{" + Num(icons->icon[0]) + " " + Num(icons->icon[1]) + " " + Num(icons->icon[2]) + " " +
+                               Num(icons->icon[3]) + "}");
+}
+
+void HmiViewWrnFuelStateSet(const tGfxWrnFuelState* state) {
+  if (state == nullptr) return Call("HmiViewWrnFuelStateSet", "null");
+  Call("HmiViewWrnFuelStateSet", "{temperatureWarning=" + Num(state->temperatureWarning) +
+                                     " lowFuelState=" + Num(state->lowFuelState) +
+                                     " rtt4Mode=" + Num(state->rtt4Mode) + "}");
+}
+
 // ---- settings pages ----------------------------------------------------------------
 
 void HmiViewSettingsListShow(const tGfxSettingsMenu* m, std::uint32_t transition) {

@@ -139,11 +139,12 @@ TEST(LogicEndToEnd, FramesBeforeTheWelcomeStillPutAaBefore55AndTheTicksWaitForIt
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const std::vector<std::string> calls = hmi.Calls();
   const auto welcome = IndexOf(calls, "start-up animation at its start value");
-  const auto first_tick = IndexOf(calls, "hmi_warnings_zandar_model_tick100ms()");
+  // The warnings arbitration model, which the 100-ms tick drives, starts (and hides
+  // its pop-up) only after INIT_DATA 0xAA.
+  const auto warnings_start = IndexOf(calls, "HmiWrnPopupHide()");
   ASSERT_NE(welcome, -1);
-  ASSERT_NE(first_tick, -1) << "the 100-ms tick runs after INIT_DATA 0xAA";
-  EXPECT_GT(first_tick, welcome);
-  EXPECT_GE(TickOf(calls[first_tick]), TickOf(calls[welcome]) + 100 - 5);
+  ASSERT_NE(warnings_start, -1) << "the warnings start after INIT_DATA 0xAA";
+  EXPECT_GT(warnings_start, welcome);
 }
 
 TEST(LogicEndToEnd, AHeldButtonIsReplayedAfterTheRefreshBeforeTheDisplayIsOn) {

@@ -3,6 +3,7 @@
 // belt-minder frames, the odometer and trip frame, fuel economy, information.
 #include <gmock/gmock.h>
 
+#include "hmi_warnings.h"
 #include "rx_fixture.h"
 
 using ::testing::ElementsAre;
@@ -150,10 +151,19 @@ TEST_F(Cluster, WarningsRefreshTheSystemModelWithEveryFrame) {
 }
 
 TEST_F(Cluster, BeltMinderCommandsActBeforeTheInitialisationToo) {
+  // Both belt-minder warnings active and acknowledged: each command shows its own again.
+  HmiWrnResetForTest();
+  for (std::uint16_t id : {53, 54}) {
+    HmiWrnSetActive(id, 1);
+    u8WrnStatus[id] = HMI_WRN_ACTIVE | HMI_WRN_ACKNOWLEDGED;
+  }
   Send("RBM_W297_NEW_CMD");
+  EXPECT_EQ(u8WrnStatus[53], HMI_WRN_ACTIVE | HMI_WRN_PENDING);
+  EXPECT_EQ(u8WrnStatus[54], HMI_WRN_ACTIVE | HMI_WRN_ACKNOWLEDGED);
   Send("RBM_W298_NEW_CMD", {{"u8Beltcountvalue", 3}, {"u8R3M_ICON_status", 5}});
-  EXPECT_THAT(Notes(), ElementsAre("HmiWrnRequestShow(53)", "hmi_system_model_evRefresh()", "HmiWrnRequestShow(54)",
-                                   "hmi_system_model_evRefresh()"));
+  EXPECT_EQ(u8WrnStatus[54], HMI_WRN_ACTIVE | HMI_WRN_PENDING);
+  HmiWrnResetForTest();
+  EXPECT_THAT(Notes(), ElementsAre("hmi_system_model_evRefresh()", "hmi_system_model_evRefresh()"));
   EXPECT_EQ(u8Beltcountvalue, 3);
   EXPECT_EQ(u8R3M_ICON_status, 5);
   // The belt-minder data frame writes the same variables.

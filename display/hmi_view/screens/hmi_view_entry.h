@@ -139,6 +139,17 @@ void HmiViewTelltalesNonFreqUpdate(const tGfxTelltalesNonFreq* telltales);
 void HmiViewTempGaugeUpdate(const tGfxGauge* gauge);
 void HmiViewWrnMessageHold(const wchar_t lines[3][30]);
 void HmiViewWrnMessageRelease(void);
+// The four display telltale slots: icon numbers; 36 in the fourth leaves it as it is.
+struct tGfxRttIcons {
+  std::uint32_t icon[4];
+};
+struct tGfxWrnFuelState {
+  std::uint32_t temperatureWarning;  // engine temperature warning active (not shown)
+  std::uint32_t lowFuelState;        // fuel gauge colour
+  std::uint32_t rtt4Mode;            // 0 leaves the fourth slot, 1 clears it, other: high-beam icon
+};
+void HmiViewWrnRttSet(const tGfxRttIcons* icons);
+void HmiViewWrnFuelStateSet(const tGfxWrnFuelState* state);
 
 // ---- settings pages ----------------------------------------------------------------
 

@@ -1,5 +1,10 @@
 #include "logic_test_support.h"
 
+#include <cstdio>
+
+#include "hmi_warnings.h"
+#include "hmi_warnings_zandar_model/hmi_warnings_zandar_model.h"
+
 #include <mutex>
 
 #include "hmi_apps_calls.h"
@@ -41,6 +46,21 @@ std::int16_t sil_sbus_transmit(std::uint16_t, const std::uint8_t*, std::uint16_t
 #include "sil_codec.h"
 #include "standin_record.h"
 
+std::vector<std::string> LogicTestQueuedFrameTexts() {
+  std::vector<std::string> out;
+  for (const QueuedFrame& f : LogicTestQueuedFrames()) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", f.id);
+    std::string line = text;
+    for (std::uint8_t b : f.data) {
+      std::snprintf(text, sizeof text, " %02X", b);
+      line += text;
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
 void LogicTestReset() {
   for (const HmiModelVariable& v : hmi_model_variables) std::memset(const_cast<void*>(v.address), 0, v.size);
   ulHmiLogicTaskID = INVALID_DYNAMIC_ID;
@@ -50,6 +70,10 @@ void LogicTestReset() {
   for (std::uint32_t& id : ulHmiOsTimerID) id = INVALID_DYNAMIC_ID;
   for (HmiSoftTimer& t : stHmiSoftTimerTbl) t = HmiSoftTimer{};
   HmiLogicInitHostReset();
+  // The warnings: arbitration chart inactive, every warning status back to its start.
+  hmi_warnings_zandar_model_resetEvent();
+  hmi_warnings_zandar_model_initialize();
+  HmiWrnResetForTest();
   LogicTestClearQueuedFrames();
   hmi_standin::Clear();
 }
