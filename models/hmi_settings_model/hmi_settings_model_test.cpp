@@ -15,6 +15,7 @@
 #include "hmi_system.h"
 #include "hmi_system_chart.h"
 #include "hmi_system_model.h"
+#include "hmi_warnings.h"
 #include "logic_fixture.h"
 #include "stg_fixture.h"
 
@@ -61,13 +62,17 @@ class SettingsModel : public StgTest {
 
   // The page entered on the root, the item with the text selected in menu, and
   // OK pressed on it; forgets what the entry drew.
-  // result: the HmiWrnIsActive stand-in's answer.
-  static void Open(std::uint8_t root, const tStgMenu& menu, std::uint32_t text, std::int64_t wrnActive = 0) {
+  // Opens with warning 156 (neutral tow on) active and acknowledged when
+  // wrnActive, else with warning 154 (neutral tow off) so.
+  static void Open(std::uint8_t root, const tStgMenu& menu, std::uint32_t text, bool wrnActive = false) {
     Start();
     hmi_settings_model_evEnter(root);
     ASSERT_TRUE(SelectItem(menu, text)) << text;
     Forget();
-    hmi_standin::SetResult("HmiWrnIsActive", wrnActive);
+    HmiWrnResetForTest();
+    const std::uint16_t shown = wrnActive ? 156 : 154;
+    HmiWrnSetActive(shown, 1);
+    u8WrnStatus[shown] |= HMI_WRN_ACKNOWLEDGED;
     Press(OK);
   }
   // The last call of the entry, or "" when it was not called.
@@ -333,8 +338,9 @@ TEST_F(SettingsModel, NeutralTowAlreadyOnReshowsItsWarningHeldAsksAndChecksAfter
     SetUp();
     u8StgNeutralTowEnabledStatus = 1;
     Open(0, stStgMenuVehicle, 40213, active);
-    EXPECT_THAT(Calls("HmiWrn"), ElementsAre("HmiWrnIsActive(156)", active ? "HmiWrnRequestShow(156)"
-                                                                            : "HmiWrnRequestShow(154)"));
+    // The warning of the current state is asked to show again.
+    const std::uint16_t shown = active ? 156 : 154;
+    EXPECT_EQ(u8WrnStatus[shown] & (HMI_WRN_PENDING | HMI_WRN_ACKNOWLEDGED), HMI_WRN_PENDING) << int(active);
     ExpectList(2);
     EXPECT_THAT(Frames(), IsEmpty());
   }
