@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -52,9 +53,16 @@ bool HmiProcess::Start(const std::string& binary, const std::string& scenario, s
   env.push_back("HMI_STANDIN_LOG=" + dir_ + "/calls.log");
   env.push_back("HMI_VEHICLE_SCENARIO=" + scenario);
   env.push_back("HMI_NO_REALTIME=1");
+  // A variable given here replaces the test's own of that name; of two given
+  // here, the first (the test's) holds.
   std::vector<char*> envp;
-  for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
-  for (std::string& e : env) envp.push_back(e.data());
+  std::set<std::string> names;
+  for (std::string& e : env)
+    if (names.insert(e.substr(0, e.find('='))).second) envp.push_back(e.data());
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (names.count(entry.substr(0, entry.find('='))) == 0) envp.push_back(*e);
+  }
   envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
