@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -51,6 +52,21 @@ long delivered(const std::vector<WireFrame>& log, std::uint16_t id, const Bytes&
     for (std::size_t i = from; i < log.size(); ++i)
         if (log[i].id == id && log[i].answer == 0x5A && log[i].payload() == payload) return static_cast<long>(i);
     return -1;
+}
+
+// INIT_DATA (with its byte) and the part-number reply among the frames the
+// display sent from index from on, each attempt, answered 0x5A or not.
+std::vector<std::string> handshake_frames(const std::vector<WireFrame>& log, std::size_t from) {
+    std::vector<std::string> out;
+    for (std::size_t i = from; i < log.size(); ++i) {
+        if (log[i].id == SBUS_INIT_DATA_ID) {
+            char value[16];
+            std::snprintf(value, sizeof value, "INIT_DATA %02X", log[i].payload().empty() ? 0 : log[i].payload()[0]);
+            out.emplace_back(value);
+        }
+        if (log[i].id == SBUS_REP_SW_PART_NUM_INFO_ID) out.emplace_back("REP_SW_PART_NUM_INFO");
+    }
+    return out;
 }
 
 Bytes selection(std::uint16_t entry0) {
@@ -258,6 +274,38 @@ TEST(BusApps, FiveNaksGiveAFatalErrorAndTheLinkOpensAgainWithInitData) {
     });
 }
 
+// A fatal error while 0xAA (with the part numbers behind it) and 0x55 wait:
+// after the re-open the vehicle micro gets every one of them, once, in order.
+TEST(BusApps, AFatalErrorKeepsTheOrderOfInitDataAndThePartNumbers) {
+    bus_apps_test::run(Options{}, [](Scenario& sc) {
+        sc.check(sc.wait_link_open(), "the link did not open");
+        const std::size_t from = sc.vm.received().size();
+        sc.vm.nak(5);
+        queue(sc, SBUS_INIT_DATA_ID, {0xAA});
+        queue(sc, SBUS_INIT_DATA_ID, {0x55});
+        sc.check(sc.wait_line("sbus_apps_drain_msg_queue: FatalErrorCallback Id = 0x1, Count = 1"), "no fatal line");
+        std::size_t reopened = 0;
+        sc.check(sc.vm.wait_until(
+                     [&](const std::vector<WireFrame>& log) {
+                         for (std::size_t i = from; i < log.size(); ++i)
+                             if (log[i].is_link_open() && log[i].answer == 0x5A) reopened = i + 1;
+                         return reopened != 0 && delivered(log, SBUS_INIT_DATA_ID, {0x55}, reopened) >= 0;
+                     },
+                     bus_apps_test::kWaitMs),
+                 "no re-open with INIT_DATA 0x55 after it");
+        sleep_ms(200);
+        const std::vector<WireFrame> log = sc.vm.received();
+        std::size_t naked = 0;
+        for (std::size_t i = from; i < reopened; ++i) naked += log[i].id == SBUS_INIT_DATA_ID && log[i].answer == 0x5B;
+        sc.check(naked == 5, "INIT_DATA 0xAA was not the frame refused five times");
+        const std::vector<std::string> want{"INIT_DATA AA", "REP_SW_PART_NUM_INFO", "INIT_DATA 55"};
+        const std::vector<std::string> got = handshake_frames(log, reopened);
+        std::string seen;
+        for (const std::string& g : got) seen += " [" + g + "]";
+        sc.check(got == want, "after the re-open:" + seen);
+    });
+}
+
 TEST(BusApps, EachErrorReportReopensTheLink) {
     bus_apps_test::run(Options{}, [](Scenario& sc) {
         sc.check(sc.wait_link_open(), "the link did not open");
@@ -274,19 +322,24 @@ TEST(BusApps, EachErrorReportReopensTheLink) {
         sc.check(sc.wait_line("t=N : sbus_apps_drain_msg_queue: ErrorCallback  Count = 1"), "no line for count 1");
         sc.check(sc.wait_line("t=N : sbus_apps_drain_msg_queue: ErrorCallback  Count = 2"), "no line for count 2");
         // Re-opened (the second opening cuts the first one's link-open frame
-        // short); after it INIT_DATA 0xAA and the part numbers again.
+        // short). INIT_DATA 0xAA and the part numbers were acknowledged before:
+        // the vehicle micro has them, and they do not go out again.
+        std::size_t reopened = 0;
         sc.check(sc.vm.wait_until(
-                     [from](const std::vector<WireFrame>& log) {
-                         for (std::size_t i = from; i < log.size(); ++i) {
-                             if (!log[i].is_link_open() || log[i].answer != 0x5A) continue;
-                             const long init = delivered(log, SBUS_INIT_DATA_ID, {0xAA}, i + 1);
-                             return init >= 0 &&
-                                    delivered(log, SBUS_REP_SW_PART_NUM_INFO_ID, Bytes(51, 0), init + 1) >= 0;
-                         }
+                     [from, &reopened](const std::vector<WireFrame>& log) {
+                         for (std::size_t i = from; i < log.size(); ++i)
+                             if (log[i].is_link_open() && log[i].answer == 0x5A) return (reopened = i + 1) != 0;
                          return false;
                      },
                      bus_apps_test::kWaitMs),
-                 "not re-opened with INIT_DATA and the part numbers after");
+                 "not re-opened");
+        queue(sc, SBUS_INIT_DATA_ID, {0x55});
+        sc.check(sc.vm.wait_until([&](const auto& log) { return delivered(log, SBUS_INIT_DATA_ID, {0x55}, reopened) >= 0; },
+                                  bus_apps_test::kWaitMs),
+                 "INIT_DATA 0x55 not sent after the re-open");
+        sleep_ms(200);
+        sc.check(handshake_frames(sc.vm.received(), reopened) == std::vector<std::string>{"INIT_DATA 55"},
+                 "after the re-open only the new value goes out");
         sc.check(sc.count_lines("t=N : sbus_apps_drain_msg_queue: ErrorCallback  Count = 1") == 1 &&
                      sc.count_lines("t=N : sbus_apps_drain_msg_queue: ErrorCallback  Count = 2") == 1,
                  "not one re-initialisation per report");
