@@ -347,21 +347,26 @@ TEST_F(StepLink, SilentVehicleGivesWordTimeoutsThenTheFatalError) {
 }
 
 // The vehicle micro keeps TIP low after the acknowledgement for a while: 150
-// ticks outlast the display's 100 ms and give driver error 2, 50 do not.
+// ticks outlast the display's 100 ms and give driver error 2, 50 do not. Only
+// the simulated clock counts: every wait is for the display's threads to have
+// done their part, however long the host takes to run them.
 class TipHeld : public StepLink, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TipHeld, AfterTheAcknowledgement) {
     const int hold = GetParam();
     vm.hold_tip(static_cast<std::uint32_t>(hold));
     supervise(11);  // link-idle
-    ASSERT_TRUE(run_until([&] { return vm.received().size() == 2 && irq_read(drvr_xfer_state) == DRVR_XFER_ENDING; }));
+    ASSERT_TRUE(run_until([&] { return vm.received().size() == 2 && irq_read(drvr_xfer_state) == DRVR_XFER_ENDING; },
+                          kNoLimit));
+    // The completion of the link-idle frame has been taken by the link layer.
+    ASSERT_TRUE(poll_until([] { return link_read(mm_busy) == 0; }, kNoLimit));
     for (int t = 1; t <= 200; ++t) {
         clock(1);
         if (t == hold) {  // the vehicle micro has let go
-            ASSERT_TRUE(poll_until([&] { return irq_read(drvr_xfer_state) == DRVR_XFER_IDLE; })) << t;
+            ASSERT_TRUE(poll_until([&] { return irq_read(drvr_xfer_state) == DRVR_XFER_IDLE; }, kNoLimit)) << t;
         }
         if (t == 101 && hold > 101) {  // the display's timeout
-            ASSERT_TRUE(standin::wait_reports(1, kWaitMs));
+            ASSERT_TRUE(standin::wait_reports(1, kNoLimit));
         }
     }
     if (hold > 101) {
@@ -374,13 +379,13 @@ TEST_P(TipHeld, AfterTheAcknowledgement) {
             mm_open();
             fec_event = 0;
         });
-        ASSERT_TRUE(run_until([&] { return vm.received().size() == 3 && link_quiet(); }));
+        ASSERT_TRUE(run_until([&] { return vm.received().size() == 3 && link_quiet(); }, kNoLimit));
         EXPECT_TRUE(last_received().is_link_open());
         EXPECT_EQ(last_received().answer, 0x5A);
     } else {
         EXPECT_TRUE(standin::reports().empty());
         EXPECT_EQ(irq_read(drvr_state), DRVR_STATE_RUNNING);
-        EXPECT_TRUE(link_quiet());
+        EXPECT_TRUE(link_quiet()) << state();
     }
 }
 
