@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "bus_apps_harness.h"
@@ -253,26 +254,66 @@ TEST(BusApps, FramesReachTheLogicQueueOnceItExists) {
 
 // ---- recovery -----------------------------------------------------------------------
 
-TEST(BusApps, FiveNaksGiveAFatalErrorAndTheLinkOpensAgainWithInitData) {
-    bus_apps_test::run(Options{}, [](Scenario& sc) {
+// Each fatal link error, made by the vehicle micro: the apps task
+// re-initialises and re-opens the link, and INIT_DATA gets through after it.
+struct FatalFault {
+    const char* name;
+    std::function<void(Scenario&)> make;
+    int code;
+};
+
+class FatalErrors : public ::testing::TestWithParam<FatalFault> {};
+
+TEST_P(FatalErrors, AreRecoveredByTheAppsTaskWithInitData) {
+    const FatalFault fault = GetParam();
+    bus_apps_test::run(Options{}, [&fault](Scenario& sc) {
         sc.check(sc.wait_link_open(), "the link did not open");
-        sc.vm.nak(5);
+        const std::size_t from = sc.vm.received().size();
+        fault.make(sc);
         queue(sc, SBUS_INIT_DATA_ID, {0x55});
-        sc.check(sc.wait_line("sbus_apps_drain_msg_queue: FatalErrorCallback Id = 0x1, Count = 1"), "no fatal line");
-        // The link opens again and the current INIT_DATA state goes out again.
+        sc.check(sc.wait_line("sbus_apps_drain_msg_queue: FatalErrorCallback Id = 0x" + std::to_string(fault.code) +
+                              ", Count = 1"),
+                 "no fatal line");
+        // The link opens again, and INIT_DATA reaches the vehicle micro once: after
+        // the re-open, or before the error when it was acknowledged then (TIP
+        // held after its acknowledgement).
+        std::size_t opened = 0;
         sc.check(sc.vm.wait_until(
-                     [](const std::vector<WireFrame>& log) {
-                         std::size_t naks = 0, i = 0;
-                         for (; i < log.size() && naks < 5; ++i) naks += log[i].answer == 0x5B;
-                         for (; i < log.size(); ++i)
-                             if (log[i].is_link_open() && log[i].answer == 0x5A)
-                                 return delivered(log, SBUS_INIT_DATA_ID, {0x55}, i + 1) >= 0;
-                         return false;
+                     [&](const std::vector<WireFrame>& log) {
+                         for (std::size_t i = from; i < log.size() && opened == 0; ++i)
+                             if (log[i].is_link_open() && log[i].answer == 0x5A) opened = i + 1;
+                         return opened != 0 && delivered(log, SBUS_INIT_DATA_ID, {0x55}, from) >= 0 &&
+                                sc.count_lines("sbus_apps_drain_msg_queue: FatalErrorCallback Id = 0x" +
+                                               std::to_string(fault.code) + ", Count = 1") == 1;
                      },
                      bus_apps_test::kWaitMs),
                  "no link-open and INIT_DATA after the fatal error");
+        // The link carries frames again.
+        const Bytes zeros(64, 0);
+        queue(sc, 0x8001, zeros);
+        sc.check(sc.vm.wait_until([&](const auto& log) { return delivered(log, 0x8001, Bytes(nw_sil_frame_length(0x8001), 0), opened) >= 0; },
+                                  bus_apps_test::kWaitMs),
+                 "no frame after the re-open");
+        std::size_t init = 0;
+        for (const WireFrame& f : sc.vm.received()) init += f.id == SBUS_INIT_DATA_ID && f.answer == 0x5A;
+        sc.check(init == 1, "INIT_DATA acknowledged " + std::to_string(init) + " times");
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    BusApps, FatalErrors,
+    ::testing::Values(FatalFault{"RetriesUsedUp", [](Scenario& sc) { sc.vm.nak(5); }, 1},
+                      FatalFault{"TipHeldPastItsLimit", [](Scenario& sc) { sc.vm.hold_tip(150); }, 2},
+                      // A re-open (after a link error) whose link-open frame is refused five times.
+                      FatalFault{"LinkOpenRefused",
+                                 [](Scenario& sc) {
+                                     sc.vm.nak(5);
+                                     sbus_apps_lock();
+                                     SBUS_ErrorCallback();
+                                     sbus_apps_unlock();
+                                 },
+                                 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A fatal error while 0xAA (with the part numbers behind it) and 0x55 wait:
 // after the re-open the vehicle micro gets every one of them, once, in order.
