@@ -310,15 +310,20 @@ TEST_F(RenderCoreTest, OverflowedListIsSubmittedEmptyAndTheLayerRedrawnWhole) {
   EXPECT_EQ(hmi_extents[0].y0, 0);
   EXPECT_EQ(hmi_extents[0].x1, 1279);
   EXPECT_EQ(hmi_extents[0].y1, 421);
-  // The buffer still flips.
+  // Its buffer is not flipped: the layer keeps showing the previous frame, and
+  // the next frame draws into the same buffer again.
   window_->settle();
-  EXPECT_EQ(eglLayer[0].front.load(), 0u);
+  EXPECT_EQ(eglLayer[0].front.load(), 1u);
+  EXPECT_EQ(eglLayer[0].draw, 0u);
   scene_stand_in::clear_errors();
 
   // The next redraw draws the layer whole (no copy words) and asks nothing more.
   std::vector<Damage> next = {{0, hmi_extents[0]}};
   const auto again = redraw(next);
   EXPECT_EQ(again[0].size(), 17u + 2u);
+  EXPECT_EQ(eglLayer[0].draw, 0u);
+  window_->settle();
+  EXPECT_EQ(eglLayer[0].front.load(), 0u);
   EXPECT_EQ(hmi_extents_count, 0);
   EXPECT_TRUE(scene_stand_in::errors().empty());
   EXPECT_EQ(eglMaxListConsumed, 10001);
