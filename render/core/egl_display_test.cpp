@@ -240,22 +240,10 @@ TEST_F(DisplayTest, OverflowedFrameIsNeverShownAndIsRepairedByTheNextRedraw) {
   // Every picture from here to the repair, one per retrace.
   std::vector<std::vector<uint8_t>> pictures;
   auto run_watching = [&] {
-    for (int guard = 0; guard < 1000; ++guard) {
-      ASSERT_TRUE(display::wait_engine_idle(10s));
-      bool any = false;
-      while (soc::dispatch_pending()) any = true;
-      if (any) continue;
-      const uint32_t active = eglRenderActive.load();
-      if (active == 0) break;
-      if (active == 2) {
-        display::step_retrace(1);
-        pictures.push_back(display::latest_picture().rgb);
-      } else {
-        std::this_thread::sleep_for(100us);
-      }
-    }
+    auto snapshot = [&] { pictures.push_back(display::latest_picture().rgb); };
+    display_test::run_lists(snapshot);
     display::step_retrace(1);
-    pictures.push_back(display::latest_picture().rgb);
+    snapshot();
   };
 
   model.fills[kTop].push_back({100, 60, 400, 300, 0x83E0});
