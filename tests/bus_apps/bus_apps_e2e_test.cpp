@@ -303,7 +303,9 @@ TEST_P(FatalErrors, AreRecoveredByTheAppsTaskWithInitData) {
 INSTANTIATE_TEST_SUITE_P(
     BusApps, FatalErrors,
     ::testing::Values(FatalFault{"RetriesUsedUp", [](Scenario& sc) { sc.vm.nak(5); }, 1},
-                      FatalFault{"TipHeldPastItsLimit", [](Scenario& sc) { sc.vm.hold_tip(150); }, 2},
+                      // Held three times the display's 100 ms, so that the display's
+                      // timeout comes also when clock ticks are missed under load.
+                      FatalFault{"TipHeldPastItsLimit", [](Scenario& sc) { sc.vm.hold_tip(300); }, 2},
                       // A re-open (after a link error) whose link-open frame is refused five times.
                       FatalFault{"LinkOpenRefused",
                                  [](Scenario& sc) {
