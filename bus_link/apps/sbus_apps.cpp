@@ -52,12 +52,23 @@ char* sbus_apps_RomPartNumber[3] = {nullptr, nullptr, nullptr};
 
 std::uint32_t sbus_apps_RetryTimerID = INVALID_DYNAMIC_ID;
 
-// Frames that must not be lost: the current INIT_DATA state and the
-// part-number reply, each pending while the link has not taken it. Apps task only.
-bool g_init_known = false;
-std::uint8_t g_init_state[SBUS_INIT_DATA_LENGTH] = {};
-bool g_init_pending = false;
-bool g_part_pending = false;
+// Frames that must reach the vehicle micro in the order they were queued:
+// every INIT_DATA value, and the part-number reply after 0xAA (or when asked
+// for). Only the first is with the link at a time (the link sends action frames
+// before data frames, so a second one could overtake it); it leaves the list
+// once the vehicle micro has acknowledged it. A re-open of the link empties the
+// link's rings, so it hands the first back: every value not acknowledged goes
+// out again after the re-open, once each, in order. Guarded by the SBUS mutex:
+// the link's confirmations come in the bus threads with the mutex held.
+struct Outgoing {
+    std::uint16_t id;
+    std::uint8_t init[SBUS_INIT_DATA_LENGTH];  // INIT_DATA's bytes
+    bool tried;                                // refused once already: not reported again
+};
+constexpr std::size_t kOutboxSize = 16;
+Outgoing g_outbox[kOutboxSize] = {};
+std::size_t g_outbox_count = 0;
+bool g_outbox_in_link = false;  // g_outbox[0] has been taken by the link
 // While set, a refused frame is not reported again (it was reported when it
 // was first refused).
 bool g_retrying = false;
@@ -102,45 +113,72 @@ void arm_retry() {
     os_timer_start_one_shot(sbus_apps_RetryTimerID, ticks == 0 ? 1 : ticks, SBUS_APPS_RETRY_EVENT);
 }
 
-// Sends what is pending, INIT_DATA first; arms the retry timer for what the
-// link still refuses.
-void send_pending() {
-    if (!g_init_pending && !g_part_pending) return;
-    g_retrying = true;
-    sbus_apps_lock();
-    if (g_init_pending) g_init_pending = !send_locked(kInitData, g_init_state);
-    if (g_part_pending && !g_init_pending) g_part_pending = !send_locked(kPartNumReply, sbus_apps_PartNumReply);
-    sbus_apps_unlock();
+// Hands the first waiting frame to the link unless one is with it already or a
+// re-open is coming (it hands everything back). True while a frame waits
+// that the link has refused. The SBUS mutex is held.
+bool outbox_pump_locked() {
+    if (g_outbox_count == 0 || g_outbox_in_link || fec_event != 0 || ec_event != 0) return false;
+    Outgoing& first = g_outbox[0];
+    g_retrying = first.tried;
+    first.tried = true;
+    g_outbox_in_link = send_locked(first.id, first.id == kInitData ? first.init : sbus_apps_PartNumReply);
     g_retrying = false;
-    if (g_init_pending || g_part_pending) arm_retry();
+    return !g_outbox_in_link;
 }
 
-void send_part_numbers() {
-    // A reply still waiting goes out with the same bytes: nothing to add. It
-    // never overtakes an INIT_DATA that is still waiting.
-    if (g_part_pending) return;
-    if (g_init_pending || !send_frame(kPartNumReply, sbus_apps_PartNumReply)) {
-        g_part_pending = true;
-        arm_retry();
+void outbox_add_locked(std::uint16_t id, const std::uint8_t* init) {
+    if (g_outbox_count == kOutboxSize) {
+        uart_printf_value("sbus_apps: frame 0x%X lost, too many frames wait for the link\n", id);
+        return;
     }
+    Outgoing& o = g_outbox[g_outbox_count++];
+    o.id = id;
+    std::memset(o.init, 0, sizeof o.init);
+    if (init != nullptr) std::memcpy(o.init, init, sizeof o.init);
+    o.tried = false;
+}
+
+// Tries the first waiting frame; the retry timer comes back for a refused one.
+void outbox_pump() {
+    sbus_apps_lock();
+    const bool refused = outbox_pump_locked();
+    sbus_apps_unlock();
+    if (refused) arm_retry();
 }
 
 void send_init_data(const std::uint8_t* data) {
-    std::memcpy(g_init_state, data, sizeof g_init_state);
-    g_init_known = true;
-    // A newer state replaces one still waiting.
-    g_init_pending = !send_frame(kInitData, g_init_state);
-    if (g_init_pending) arm_retry();
-    if (g_init_state[0] == kInitStarted) send_part_numbers();
+    sbus_apps_lock();
+    outbox_add_locked(kInitData, data);
+    // The part numbers go out unasked when the start-up animation has begun.
+    if (data[0] == kInitStarted) outbox_add_locked(kPartNumReply, nullptr);
+    const bool refused = outbox_pump_locked();
+    sbus_apps_unlock();
+    if (refused) arm_retry();
 }
 
-// After the link has been opened again: the current INIT_DATA state goes out
-// again (with the part numbers after 0xAA) once the link takes frames.
-void resend_state_after_reopen() {
-    if (!g_init_known) return;
-    g_init_pending = true;
-    if (g_init_state[0] == kInitStarted) g_part_pending = true;
-    arm_retry();
+void send_part_numbers() {
+    sbus_apps_lock();
+    // A reply that still waits goes out with the same bytes: nothing to add.
+    bool waiting = false;
+    for (std::size_t k = g_outbox_in_link ? 1 : 0; k < g_outbox_count; ++k) waiting |= g_outbox[k].id == kPartNumReply;
+    if (!waiting) outbox_add_locked(kPartNumReply, nullptr);
+    const bool refused = outbox_pump_locked();
+    sbus_apps_unlock();
+    if (refused) arm_retry();
+}
+
+// The link's verdict on a sent frame (bus threads, SBUS mutex held). An
+// acknowledged first frame leaves the list and the next one is sent from the
+// task; one that failed stays first: the fatal error that follows re-opens the
+// link, and it goes out again after that.
+void outbox_confirmation(nw_sil_frame_id id, bool ok) {
+    if (!g_outbox_in_link || g_outbox_count == 0 || g_outbox[0].id != id) return;
+    g_outbox_in_link = false;
+    if (!ok) return;
+    --g_outbox_count;
+    std::memmove(g_outbox, g_outbox + 1, g_outbox_count * sizeof g_outbox[0]);
+    if (g_outbox_count != 0 && sbus_apps_RetryTimerID != INVALID_DYNAMIC_ID)
+        os_timer_start_one_shot(sbus_apps_RetryTimerID, 1, SBUS_APPS_RETRY_EVENT);
 }
 
 void reopen_link(std::uint8_t* flag) {
@@ -148,8 +186,12 @@ void reopen_link(std::uint8_t* flag) {
     mm_init();
     mm_open();
     *flag = 0;
+    // The rings are empty now: the frame the link had goes out again.
+    g_outbox_in_link = false;
+    const bool waiting = g_outbox_count != 0;
     sbus_apps_unlock();
-    resend_state_after_reopen();
+    // Refused until the link-open has been acknowledged; the timer tries again.
+    if (waiting) arm_retry();
 }
 
 void read_part_numbers() {
@@ -372,6 +414,9 @@ void sbus_apps_send_frame(std::uint16_t id, const std::uint8_t* data) { send_fra
 
 void sbus_apps_StartTask(void) {
     sbus_apps_MutexID = os_mutex_create();
+    // The link's verdicts on sent frames: the task keeps INIT_DATA and the part
+    // numbers until the vehicle micro has acknowledged them.
+    nw_sil_interface_list[0].tx_confirmation = outbox_confirmation;
 
     sbus_apps_lock();
     mm_init();
@@ -470,7 +515,7 @@ void sbus_apps_ProcessEvents(void) {
     if ((mask & 1u) == 0 && (mask & SBUS_APPS_RETRY_EVENT) == 0)
         uart_printf_value("sbus_apps_Main, Event Not Found = %d\n", mask);
     // Also after every drain: a frame the link refused may now be taken.
-    send_pending();
+    outbox_pump();
 }
 
 void sbus_apps_Main(void) {

@@ -92,6 +92,10 @@ template <class Pred>
 bool wait(Pred pred, int timeout_ms) {
     State& s = st();
     std::unique_lock<std::mutex> lock(s.mu);
+    if (timeout_ms < 0) {
+        s.cv.wait(lock, pred);
+        return true;
+    }
     return s.cv.wait_for(lock, std::chrono::milliseconds(timeout_ms), pred);
 }
 

@@ -19,6 +19,9 @@ void reset();  // forgets reports and prints (the lines seen by wait_line stay)
 std::vector<ErrorReport> reports();
 // Every line printed since reset(), without the "t=N : " prefix.
 std::vector<std::string> lines();
+// The waits take a limit in milliseconds of the host's clock; a negative limit
+// waits for as long as it takes (for tests that must not depend on how fast the
+// host runs the threads).
 // Waits until a line equal to text has been printed at any time in the process.
 bool wait_line(const std::string& text, int timeout_ms);
 bool wait_reports(std::size_t count, int timeout_ms);

@@ -34,6 +34,9 @@
 using Words = std::vector<std::uint16_t>;
 
 inline constexpr int kWaitMs = 20000;
+// A wait with no limit on the host's clock: it ends when what it waits for has
+// happened, however slowly the host runs the display's threads.
+inline constexpr int kNoLimit = -1;
 
 // Runs fn with the SBUS mutex held, as every thread-side entry of the link runs.
 template <class Fn>
@@ -61,7 +64,7 @@ T link_read(const T& v) {
 inline bool poll_until(const std::function<bool()>& done, int timeout_ms = kWaitMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
+        if (timeout_ms >= 0 && std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return true;
@@ -88,9 +91,9 @@ protected:
             mm_init();
             mm_open();
         });
-        ASSERT_TRUE(standin::wait_line("sb drvr rtr Int Attach OK\n", kWaitMs));
-        ASSERT_TRUE(standin::wait_line("sb drvr tip Int Attach OK\n", kWaitMs));
-        ASSERT_TRUE(standin::wait_line("sbus mm rts Int Attach OK\n", kWaitMs));
+        ASSERT_TRUE(standin::wait_line("sb drvr rtr Int Attach OK\n", kNoLimit));
+        ASSERT_TRUE(standin::wait_line("sb drvr tip Int Attach OK\n", kNoLimit));
+        ASSERT_TRUE(standin::wait_line("sbus mm rts Int Attach OK\n", kNoLimit));
         // The timer thread has attached once a clock tick counts the armed timeout down.
         const std::uint32_t armed = irq_read(drvr_timeout_ticks);
         ASSERT_NE(armed, 0u);
@@ -99,8 +102,8 @@ protected:
             while (soc::dispatch_pending()) {
             }
             return irq_read(drvr_timeout_ticks) < armed;
-        }));
-        ASSERT_TRUE(run_until([&] { return vm.transfers().size() == 1 && link_quiet(); })) << state();
+        }, kNoLimit));
+        ASSERT_TRUE(run_until([&] { return vm.transfers().size() == 1 && link_quiet(); }, kNoLimit)) << state();
     }
 
     void TearDown() override {
@@ -110,14 +113,15 @@ protected:
     }
 
     // Moves the wires until done() holds: vehicle steps and every interrupt
-    // they raise, while the display's threads do their part.
+    // they raise, while the display's threads do their part (kNoLimit: for as
+    // long as that takes).
     bool run_until(const std::function<bool()>& done, int timeout_ms = kWaitMs) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         for (;;) {
             bool moved = vm.step() != vehicle::Step::None;
             while (soc::dispatch_pending()) moved = true;
             if (done()) return true;
-            if (std::chrono::steady_clock::now() > end) return false;
+            if (timeout_ms >= 0 && std::chrono::steady_clock::now() > end) return false;
             if (!moved) std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
     }

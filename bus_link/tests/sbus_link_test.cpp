@@ -346,22 +346,107 @@ TEST_F(StepLink, SilentVehicleGivesWordTimeoutsThenTheFatalError) {
     EXPECT_EQ(vm.transfers().size(), 1u);  // only the link-open: the vehicle micro took no part
 }
 
+// The vehicle micro stops clocking in the middle of a frame and the clock
+// stands still, so no timeout of the driver ends the transfer: the seventh
+// supervision tick abandons it, the third after that re-initialises the
+// driver and sends the frame again from its first attempt.
+TEST_F(StepLink, WatchdogAbandonsAStuckTransferAndTheFrameGoesAgain) {
+    vm.stall(3, 10);
+    tables::tx_action_buffer(0)[0] = 0x42;
+    EXPECT_EQ(locked([] { return mm_send_action_frame(0); }), 1);
+    ASSERT_TRUE(run_until([&] { return irq_read(drvr_pump.word_count) >= 3 && vm.step() == vehicle::Step::None; }));
+    supervise(6);
+    EXPECT_EQ(link_read(mm_busy), 1);
+    EXPECT_EQ(link_read(mm_stopped), 0);
+    supervise(1);  // the seventh: abandoned
+    EXPECT_EQ(link_read(mm_busy), 0);
+    EXPECT_EQ(link_read(mm_stopped), 1);
+    // With the driver stopped no timeout runs: time goes on until the vehicle
+    // micro has given up its side of the transfer too.
+    clock(40);
+    ASSERT_EQ(vm.transfers().size(), 2u);
+    EXPECT_TRUE(vm.transfers().back().abandoned);
+    EXPECT_TRUE(soc::sbus::tip_level());
+    EXPECT_TRUE(tables::confirmations().empty());
+    supervise(2);
+    EXPECT_EQ(link_read(mm_stopped), 1);
+    supervise(1);  // re-initialised; the frame at the head of its ring starts again
+    EXPECT_EQ(link_read(mm_stopped), 0);
+    EXPECT_EQ(link_read(mm_busy), 1);
+    EXPECT_EQ(link_read(mm_retry_count), 0);
+    ASSERT_TRUE(run_until([&] { return !tables::confirmations().empty() && link_quiet(); }));
+    EXPECT_EQ(vm.transfers().size(), 3u);
+    EXPECT_EQ(tables::confirmations(), (std::vector<Call>{{1, 0, 1}}));
+    const Words frame{0x0004, 0x0101, 0x4200, 0x0048};
+    EXPECT_EQ(last_received().words, frame);
+    EXPECT_EQ(last_received().answer, 0x5A);
+    EXPECT_TRUE(standin::reports().empty());
+}
+
+// The vehicle micro refuses the link-open frame: four refusals are sent
+// again and the link opens; the fifth is the fatal error, after which the
+// apps task re-opens the link.
+class LinkOpenRefused : public StepLink, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LinkOpenRefused, IsSentAgainOrReportedAsFatal) {
+    const int refusals = GetParam();
+    vm.nak(refusals);
+    const std::size_t from = vm.received().size();
+    locked([] {
+        mm_init();
+        mm_open();
+    });
+    if (refusals < 5) {
+        ASSERT_TRUE(run_until([&] { return vm.received().size() == from + refusals + 1 && link_quiet(); }));
+        EXPECT_TRUE(standin::reports().empty());
+    } else {
+        ASSERT_TRUE(run_until([&] { return !standin::reports().empty() && link_quiet(); }));
+        ASSERT_EQ(standin::reports().size(), 1u);
+        EXPECT_TRUE(standin::reports()[0].fatal);
+        EXPECT_EQ(standin::reports()[0].code, 1);
+        EXPECT_EQ(link_read(mm_open_pending), 1);
+        EXPECT_EQ(locked([] { return mm_send_action_frame(0); }), 0) << "not open before the re-open";
+        locked([] {
+            mm_init();
+            mm_open();
+            fec_event = 0;
+        });
+        ASSERT_TRUE(run_until([&] { return vm.received().size() == from + 6 && link_quiet(); }));
+    }
+    const auto rx = vm.received();
+    for (std::size_t i = from; i < rx.size(); ++i) {
+        EXPECT_TRUE(rx[i].is_link_open()) << i;
+        EXPECT_EQ(rx[i].answer, i + 1 < rx.size() ? 0x5B : 0x5A) << i;
+    }
+    EXPECT_EQ(link_read(mm_open_pending), 0);
+    EXPECT_TRUE(tables::confirmations().empty()) << "link control frames are never confirmed";
+    EXPECT_EQ(locked([] { return mm_send_action_frame(0); }), 1) << "open";
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, LinkOpenRefused, ::testing::Values(2, 5),
+                         [](const auto& info) { return "Refusals" + std::to_string(info.param); });
+
 // The vehicle micro keeps TIP low after the acknowledgement for a while: 150
-// ticks outlast the display's 100 ms and give driver error 2, 50 do not.
+// ticks outlast the display's 100 ms and give driver error 2, 50 do not. Only
+// the simulated clock counts: every wait is for the display's threads to have
+// done their part, however long the host takes to run them.
 class TipHeld : public StepLink, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TipHeld, AfterTheAcknowledgement) {
     const int hold = GetParam();
     vm.hold_tip(static_cast<std::uint32_t>(hold));
     supervise(11);  // link-idle
-    ASSERT_TRUE(run_until([&] { return vm.received().size() == 2 && irq_read(drvr_xfer_state) == DRVR_XFER_ENDING; }));
+    ASSERT_TRUE(run_until([&] { return vm.received().size() == 2 && irq_read(drvr_xfer_state) == DRVR_XFER_ENDING; },
+                          kNoLimit));
+    // The completion of the link-idle frame has been taken by the link layer.
+    ASSERT_TRUE(poll_until([] { return link_read(mm_busy) == 0; }, kNoLimit));
     for (int t = 1; t <= 200; ++t) {
         clock(1);
         if (t == hold) {  // the vehicle micro has let go
-            ASSERT_TRUE(poll_until([&] { return irq_read(drvr_xfer_state) == DRVR_XFER_IDLE; })) << t;
+            ASSERT_TRUE(poll_until([&] { return irq_read(drvr_xfer_state) == DRVR_XFER_IDLE; }, kNoLimit)) << t;
         }
         if (t == 101 && hold > 101) {  // the display's timeout
-            ASSERT_TRUE(standin::wait_reports(1, kWaitMs));
+            ASSERT_TRUE(standin::wait_reports(1, kNoLimit));
         }
     }
     if (hold > 101) {
@@ -374,13 +459,13 @@ TEST_P(TipHeld, AfterTheAcknowledgement) {
             mm_open();
             fec_event = 0;
         });
-        ASSERT_TRUE(run_until([&] { return vm.received().size() == 3 && link_quiet(); }));
+        ASSERT_TRUE(run_until([&] { return vm.received().size() == 3 && link_quiet(); }, kNoLimit));
         EXPECT_TRUE(last_received().is_link_open());
         EXPECT_EQ(last_received().answer, 0x5A);
     } else {
         EXPECT_TRUE(standin::reports().empty());
         EXPECT_EQ(irq_read(drvr_state), DRVR_STATE_RUNNING);
-        EXPECT_TRUE(link_quiet());
+        EXPECT_TRUE(link_quiet()) << state();
     }
 }
 

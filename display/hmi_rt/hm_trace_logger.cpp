@@ -5,6 +5,7 @@
 #include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -97,8 +98,17 @@ void cHmTraceLogger::openFileLocked() {
   const char* path = getenv("HMI_TRACE_FILE");
   if (path == nullptr) path = "/tmp/debug.log";
   // Never through a symbolic link, not inherited by other programs, private.
-  const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  // The open never waits (a named pipe without a reader would block it for
+  // ever); only a regular file or a character device such as /dev/null is
+  // taken, anything else counts as a file that cannot be opened.
+  const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
   if (fd < 0) return;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
+    close(fd);
+    return;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   mFile = fdopen(fd, "a");
   if (mFile == nullptr) {
     close(fd);

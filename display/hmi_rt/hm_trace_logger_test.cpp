@@ -9,6 +9,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <string>
 #include <thread>
@@ -65,6 +66,18 @@ int open_fd_of(const fs::path& file) {
   return -1;
 }
 
+// The number of open descriptors of this process on the file.
+int fds_of(const fs::path& file) {
+  struct stat want {};
+  if (stat(file.c_str(), &want) != 0) return 0;
+  int n = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    struct stat st {};
+    if (stat(entry.path().c_str(), &st) == 0 && st.st_dev == want.st_dev && st.st_ino == want.st_ino) ++n;
+  }
+  return n;
+}
+
 TEST(TraceLogger, FirstLineAndAPrivateFileThatNoOtherProgramInherits) {
   TempDir dir;
   const fs::path file = dir / "trace.log";
@@ -108,6 +121,42 @@ TEST(TraceLogger, NoLineThroughASymbolicLinkOrIntoAMissingDirectory) {
   logger->trace(100, HM_TRACE_LEVEL_ERROR, "ERROR", "lost %d", 2);
   logger->assertFailed("x", "y", 1);
   EXPECT_FALSE(fs::exists(missing));
+}
+
+// A named pipe is never taken as the trace file, with or without a reader
+// (without one, a plain open would wait for ever); a character device is.
+TEST(TraceLogger, OnlyARegularFileOrACharacterDeviceIsOpened) {
+  TempDir dir;
+  const fs::path pipe = dir / "trace.fifo";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const bool with_reader : {false, true}) {
+    const int reader = with_reader ? open(pipe.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    auto made = std::async(std::launch::async, [&pipe] {
+      setenv("HMI_TRACE_FILE", pipe.c_str(), 1);
+      auto* logger = new cHmTraceLogger();
+      setenv("HMI_TRACE_FILE", "/dev/null", 1);
+      return logger;
+    });
+    if (made.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      const int release = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);  // lets the blocked open go on
+      made.wait();
+      close(release);
+      FAIL() << "the logger's open waited on a named pipe";
+    }
+    cHmTraceLogger* logger = made.get();
+    EXPECT_EQ(fds_of(pipe), with_reader ? 1 : 0) << "only the test's reader, with reader " << with_reader;
+    logger->trace(100, HM_TRACE_LEVEL_ERROR, "ERROR", "lost");
+    EXPECT_TRUE(logger->isEnabled(100, HM_TRACE_LEVEL_INFO));
+    delete logger;
+    if (with_reader) {
+      char c;
+      EXPECT_LE(read(reader, &c, 1), 0) << "nothing reaches the pipe";
+      close(reader);
+    }
+  }
+  const int before = fds_of("/dev/null");
+  OwnLogger null_logger("/dev/null");
+  EXPECT_EQ(fds_of("/dev/null"), before + 1);
 }
 
 TEST(TraceLogger, LinesCarryModuleTagAndOnlyANumericLevel) {

@@ -23,23 +23,33 @@ uint32_t FakeWindow::read(uint32_t offset, unsigned width) {
 }
 
 void FakeWindow::write(uint32_t offset, uint32_t value, unsigned width) {
+  std::function<void(const Write&)> hook;
+  bool status = false;
   {
     std::lock_guard<std::mutex> lock(mu_);
     writes_.push_back({offset, value, width});
-    if (offset == DRV_INT_STATUS && width == 4) {
+    hook = hook_;
+    status = offset == DRV_INT_STATUS && width == 4;
+    if (status) {
       status_ &= value;
-      return;
-    }
-    for (unsigned i = 0; i < width; ++i) regs_[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-    if (offset == DRV_LIST_START && width == 1 && (value & 1)) {
-      uint32_t addr = 0, words = 0;
-      for (unsigned i = 0; i < 4; ++i) addr |= uint32_t{regs_[DRV_LIST_ADDR + i]} << (8 * i);
-      for (unsigned i = 0; i < 4; ++i) words |= uint32_t{regs_[DRV_LIST_WORDS + i]} << (8 * i);
-      starts_.push_back({addr, words & 0xFFFFFFu});
-      running_ = true;
+    } else {
+      for (unsigned i = 0; i < width; ++i) regs_[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+      if (offset == DRV_LIST_START && width == 1 && (value & 1)) {
+        uint32_t addr = 0, words = 0;
+        for (unsigned i = 0; i < 4; ++i) addr |= uint32_t{regs_[DRV_LIST_ADDR + i]} << (8 * i);
+        for (unsigned i = 0; i < 4; ++i) words |= uint32_t{regs_[DRV_LIST_WORDS + i]} << (8 * i);
+        starts_.push_back({addr, words & 0xFFFFFFu});
+        running_ = true;
+      }
     }
   }
-  if (offset == DRV_INT_MASK) raise_if_pending();
+  if (!status && offset == DRV_INT_MASK) raise_if_pending();
+  if (hook) hook({offset, value, width});
+}
+
+void FakeWindow::set_write_hook(std::function<void(const Write&)> hook) {
+  std::lock_guard<std::mutex> lock(mu_);
+  hook_ = std::move(hook);
 }
 
 uint32_t FakeWindow::r32(uint32_t offset) { return read(offset, 4); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -41,6 +42,9 @@ class FakeWindow : public soc::Device {
   bool running();
   std::vector<Write> writes();
   void clear_writes();
+  // Called after every register write, on the writing thread, outside the
+  // window's own lock (so it may finish lists or retrace); null removes it.
+  void set_write_hook(std::function<void(const Write&)> hook);
 
   // The running list finishes (status 0x02) and pending interrupts run.
   bool finish_list();
@@ -57,6 +61,7 @@ class FakeWindow : public soc::Device {
   bool running_ = false;
   std::vector<Start> starts_;
   std::vector<Write> writes_;
+  std::function<void(const Write&)> hook_;
 };
 
 // Runs every dispatchable interrupt on the calling thread.

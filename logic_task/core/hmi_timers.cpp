@@ -1,5 +1,7 @@
 #include "hmi_timers.h"
 
+#include <cstdint>
+
 #include "hmi_classic_model/hmi_classic_model.h"
 #include "hmi_economy_model/hmi_economy_model.h"
 #include "hmi_logic.h"
@@ -13,9 +15,11 @@ HmiSoftTimer stHmiSoftTimerTbl[HMI_SOFT_TIMER_COUNT] = {};
 
 namespace {
 
-// The product is taken in 32 bits, as the timer calls count.
+// The product is taken in 64 bits (in 32 it would wrap, and a long timer would
+// expire far too early); a count beyond 32 bits becomes the largest count.
 std::uint32_t MsToTicks(std::uint32_t ms) {
-  return static_cast<std::uint32_t>(ms * os_get_system_tick_frequency()) / 1000u;
+  const std::uint64_t ticks = static_cast<std::uint64_t>(ms) * os_get_system_tick_frequency() / 1000u;
+  return ticks > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(ticks);
 }
 
 std::uint32_t TimerMask(std::uint8_t timer) { return 2u << timer; }

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "hmi_data_model.h"
@@ -139,6 +140,17 @@ TEST(DataModel, AgreesWithTheCatalogueRowByRow) {
     ASSERT_NE(v, nullptr) << name;
     EXPECT_EQ(v->count, static_cast<std::size_t>(std::stoi(e.at("count")))) << name;
   }
+}
+
+// The buffers and texts that the models and menus write, at the sizes they
+// write: frame build buffers of 16 bytes, the invalid-source text of 27 characters.
+TEST(DataModel, BuffersTheModelsWriteHaveTheirSizes) {
+  static_assert(sizeof u8FrameLastScreenCmd == 16);
+  static_assert(sizeof u8FrameLastInfotainScreenCmd == 16);
+  static_assert(std::size(strOvantaInvalidSourceName) == 27);
+  static_assert(std::is_same_v<std::remove_extent_t<decltype(strOvantaInvalidSourceName)>, wchar_t>);
+  for (const char* name : {"u8FrameLastScreenCmd", "u8FrameLastInfotainScreenCmd", "strOvantaInvalidSourceName"})
+    EXPECT_NE(HmiModelFindVariable(name), nullptr) << name;
 }
 
 TEST(DataModel, TypesFollowTheNamePrefix) {

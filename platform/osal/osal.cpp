@@ -486,14 +486,17 @@ uint32_t os_timer_create(uint32_t owner_task) {
 }
 
 uint32_t os_timer_start_periodic(uint32_t timer, uint32_t ticks, uint32_t event_mask) {
+  observe("os_timer_start_periodic", timer);
   return timer_start(timer, ticks, event_mask, true);
 }
 
 uint32_t os_timer_start_one_shot(uint32_t timer, uint32_t ticks, uint32_t event_mask) {
+  observe("os_timer_start_one_shot", timer);
   return timer_start(timer, ticks, event_mask, false);
 }
 
 uint32_t os_timer_cancel(uint32_t timer_id) {
+  observe("os_timer_cancel", timer_id);
   Guard g;
   std::shared_ptr<Timer> timer = find(st().timers, timer_id);
   if (!timer) return 0;

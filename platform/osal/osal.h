@@ -121,7 +121,9 @@ uint32_t os_host_started(void);
 
 // Called (from the calling thread) at os_init ("os_init", 0), at os_start
 // before the tasks run ("os_start", 0), at each created task ("os_task_create",
-// id) and each created queue ("os_message_queue_create", id). Null removes it.
+// id), each created queue ("os_message_queue_create", id) and each call that
+// starts or cancels a timer ("os_timer_start_periodic", "os_timer_start_one_shot",
+// "os_timer_cancel", with the id passed, valid or not). Null removes it.
 typedef void (*os_host_observer_t)(const char* call, uint32_t id);
 void os_host_set_observer(os_host_observer_t observer);
 

@@ -310,15 +310,20 @@ TEST_F(RenderCoreTest, OverflowedListIsSubmittedEmptyAndTheLayerRedrawnWhole) {
   EXPECT_EQ(hmi_extents[0].y0, 0);
   EXPECT_EQ(hmi_extents[0].x1, 1279);
   EXPECT_EQ(hmi_extents[0].y1, 421);
-  // The buffer still flips.
+  // Its buffer is not flipped: the layer keeps showing the previous frame, and
+  // the next frame draws into the same buffer again.
   window_->settle();
-  EXPECT_EQ(eglLayer[0].front.load(), 0u);
+  EXPECT_EQ(eglLayer[0].front.load(), 1u);
+  EXPECT_EQ(eglLayer[0].draw, 0u);
   scene_stand_in::clear_errors();
 
   // The next redraw draws the layer whole (no copy words) and asks nothing more.
   std::vector<Damage> next = {{0, hmi_extents[0]}};
   const auto again = redraw(next);
   EXPECT_EQ(again[0].size(), 17u + 2u);
+  EXPECT_EQ(eglLayer[0].draw, 0u);
+  window_->settle();
+  EXPECT_EQ(eglLayer[0].front.load(), 0u);
   EXPECT_EQ(hmi_extents_count, 0);
   EXPECT_TRUE(scene_stand_in::errors().empty());
   EXPECT_EQ(eglMaxListConsumed, 10001);
@@ -460,6 +465,46 @@ TEST_F(RenderCoreTest, HandOverIsRaceFree) {
     EXPECT_EQ(starts[i].addr, eglRender[(i + 1) % EGL_LISTS].memory.physical) << i;
     if (testing::Test::HasFailure()) break;
   }
+}
+
+// The drawing side hands a list over and starts it with interrupts masked: a
+// completion interrupt that the engine raises at the very start (made here by a
+// second thread at the moment the start register is written) runs only after
+// the hand-over, never inside it.
+TEST_F(RenderCoreTest, HandOverStartsTheListWithInterruptsMasked) {
+  drv_display_enable(0, 1);
+  const std::thread::id drawing = std::this_thread::get_id();
+  struct Seen {
+    bool masked;          // the drawing side held the interrupt lock at the start
+    bool ranInside;       // the completion ran before the drawing side went on
+  };
+  std::vector<Seen> seen;
+  std::thread completion;
+  window_->set_write_hook([&](const FakeWindow::Write& w) {
+    if (w.offset != DRV_LIST_START || std::this_thread::get_id() != drawing) return;
+    std::atomic<bool> done{false};
+    completion = std::thread([&] {
+      window_->finish_list();
+      done = true;
+    });
+    // Long enough for the interrupt to run if nothing holds it off.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    while (!done.load() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    seen.push_back({soc::cpu_irq_locked_by_me(), done.load()});
+  });
+  for (int round = 0; round < 3; ++round) {
+    redraw({{0, {1, 1, 3, 3}}});
+    if (completion.joinable()) completion.join();
+    window_->settle();
+  }
+  window_->set_write_hook(nullptr);
+  ASSERT_EQ(seen.size(), 3u);
+  for (const Seen& s : seen) {
+    EXPECT_TRUE(s.masked);
+    EXPECT_FALSE(s.ranInside);
+  }
+  EXPECT_EQ(eglRenderActive.load(), 0u);
+  EXPECT_EQ(eglListComplete.load(), eglListBuilding.load());
 }
 
 // ---------------------------------------------------------------------------

@@ -224,27 +224,62 @@ TEST_F(DisplayTest, HalfFadedRedLayerOverWhite) {
   EXPECT_TRUE(soc::faults().empty());
 }
 
-TEST_F(DisplayTest, OverflowedFrameIsRepairedByTheNextRedraw) {
+// A frame of the top layer runs out of room: until the redraw the render layer
+// asks for is done, every picture at a retrace shows the previous frame (never
+// the lost frame's buffer, which holds an older picture or nothing); then the
+// repaired one.
+TEST_F(DisplayTest, OverflowedFrameIsNeverShownAndIsRepairedByTheNextRedraw) {
+  constexpr int16_t kTop = 5;
   Model model;
+  model.fills[kTop].push_back({20, 20, 200, 120, 0xFC00});
   show_all(model);
-  model.fills[3].push_back({10, 10, 60, 60, 0x83E0});
-  redraw(3, {{10, 10, 60, 60, 0}}, model, [&] { egl_ListAlloc(gc_->list, 10001); });
-  settle();
-  EXPECT_FALSE(scene_stand_in::errors().empty());
-  // The lost frame is not shown as drawn; the redraw the render layer asked for
-  // draws the layer whole.
-  ASSERT_EQ(hmi_extents_count, 1);
-  ASSERT_EQ(hmi_extentLayer[0], 3);
-  const SceneRect r = hmi_extents[0];
-  redraw(3, {{r.x0, kH - 1 - r.y1, r.x1, kH - 1 - r.y0, 0}}, model);
-  settle();
   model.refresh_all();
-  EXPECT_TRUE(same(display::latest_picture(), model.picture()));
-  // And the frame after that, drawn into the buffer the lost list flipped, too.
-  model.fills[3].push_back({300, 300, 310, 310, 0x801F});
-  redraw(3, {{300, 300, 310, 310, 0}}, model);
+  const std::vector<uint8_t> before = model.picture();
+  ASSERT_TRUE(same(display::latest_picture(), before));
+
+  // Every picture from here to the repair, one per retrace.
+  std::vector<std::vector<uint8_t>> pictures;
+  auto run_watching = [&] {
+    auto snapshot = [&] { pictures.push_back(display::latest_picture().rgb); };
+    display_test::run_lists(snapshot);
+    display::step_retrace(1);
+    snapshot();
+  };
+
+  model.fills[kTop].push_back({100, 60, 400, 300, 0x83E0});
+  redraw(kTop, {{100, 60, 400, 300, 0}}, model, [&] { egl_ListAlloc(gc_->list, 10001); });
+  run_watching();
+  EXPECT_FALSE(scene_stand_in::errors().empty());
+  ASSERT_EQ(hmi_extents_count, 1);
+  ASSERT_EQ(hmi_extentLayer[0], kTop);
+  const SceneRect r = hmi_extents[0];
+  redraw(kTop, {{r.x0, kH - 1 - r.y1, r.x1, kH - 1 - r.y0, 0}}, model);
+  run_watching();
+  model.refresh_all();
+  const std::vector<uint8_t> repaired = model.picture();
+  EXPECT_TRUE(same(display::latest_picture(), repaired));
+  ASSERT_NE(before, repaired);
+
+  for (size_t k = 0; k < pictures.size(); ++k) {
+    const std::vector<uint8_t>& p = pictures[k];
+    ASSERT_EQ(p.size(), before.size());
+    for (size_t i = 0; i < p.size(); i += 3) {
+      const bool old_px = std::equal(&p[i], &p[i] + 3, &before[i]);
+      const bool new_px = std::equal(&p[i], &p[i] + 3, &repaired[i]);
+      if (!old_px && !new_px) {
+        ADD_FAILURE() << "picture " << k << " of " << pictures.size() << " at (" << (i / 3) % kW << ", " << (i / 3) / kW
+                      << ") shows " << int(p[i]) << "," << int(p[i + 1]) << "," << int(p[i + 2])
+                      << ", in neither the previous nor the repaired picture";
+        break;
+      }
+    }
+  }
+
+  // The frame after that goes into the other buffer, brought forward.
+  model.fills[kTop].push_back({300, 300, 310, 310, 0x801F});
+  redraw(kTop, {{300, 300, 310, 310, 0}}, model);
   settle();
-  model.refresh(3);
+  model.refresh(kTop);
   EXPECT_TRUE(same(display::latest_picture(), model.picture()));
   EXPECT_TRUE(soc::faults().empty());
 }

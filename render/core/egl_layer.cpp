@@ -25,6 +25,9 @@ constexpr uint32_t kLayerMask = 0x3D;  // layers 0, 2, 3, 4, 5
 int32_t g_frameEntries[EGL_LAYERS];
 // Layers whose last list ran out of room and must be drawn whole again.
 std::atomic<bool> g_overflowed[EGL_LAYERS];
+// Layers whose last list ran out of room: that list's buffer is never shown, so
+// the next frame draws into it again (the other buffer stays on screen).
+bool g_drawAgain[EGL_LAYERS];
 
 int32_t layer_index(const EglLayer* layer) {
   if (layer < &eglLayer[0] || layer >= &eglLayer[EGL_LAYERS]) return -1;
@@ -68,7 +71,10 @@ void egl_NoteListOverflow(EglRenderList* list) {
   eglColorBmpColor = kEglNoColor;
   if (list == nullptr) return;
   const int32_t i = layer_index(list->target);
-  if (i >= 0) g_overflowed[i] = true;
+  if (i >= 0) {
+    g_overflowed[i] = true;
+    g_drawAgain[i] = true;
+  }
 }
 
 void egl_RequestOverflowRedraws() {
@@ -116,6 +122,7 @@ int egl_Open() {
   for (uint32_t i = 0; i < EGL_LAYERS; ++i) {
     reset_layer(eglLayer[i]);
     g_overflowed[i] = false;
+    g_drawAgain[i] = false;
     g_frameEntries[i] = 0;
   }
   for (uint32_t i = 0; i < EGL_LAYERS; ++i) {
@@ -213,7 +220,11 @@ int egl_BeginFrame(EglGC* gc) {
     hmi_extentLayer[0] = el;
   }
 
-  L.draw = (L.draw + 1) % 2;
+  if (li >= 0 && g_drawAgain[li]) {
+    g_drawAgain[li] = false;  // the buffer of the lost frame, never shown
+  } else {
+    L.draw = (L.draw + 1) % 2;
+  }
   while (L.displayed.load() == L.draw) drv_wait_vblank();
   const uint32_t next = (eglListBuilding.load() + 1) % EGL_LISTS;
   while (next == eglListSync.load()) drv_wait_vblank();
@@ -224,6 +235,7 @@ int egl_BeginFrame(EglGC* gc) {
   list.wordsLeft = EGL_LIST_WORDS;
   list.writePtr = reinterpret_cast<uint32_t*>(list.memory.virt);
   list.flip = 1;
+  list.overflowed = 0;
   eglListBuilding = next;
   gc->list = &list;
   if (eglInit == 1) {
@@ -379,7 +391,8 @@ void egl_RenderComplete(void*) {
       s = (s + 1) % EGL_LISTS;
       EglRenderList& list = eglRender[s];
       EglLayer* t = list.target;
-      if (t != nullptr) {
+      // An overflowed list drew nothing: its layer keeps the picture it shows.
+      if (t != nullptr && list.overflowed == 0) {
         t->front = list.drawBuffer;
         drv_layer_set_buffer(t->display, t->driverLayer, &t->buffers[list.drawBuffer & 1]);
         drv_layer_update(t->display, t->driverLayer, 1);

@@ -98,8 +98,9 @@ void egl_SubmitList(uint32_t index) {
   if (index >= EGL_LISTS) return;
   EglRenderList& list = eglRender[index];
   if (static_cast<uint32_t>(list.wordsLeft) > 9999u) {
-    // The list overflowed: it is replaced by an empty list, so that only the
-    // buffer flip remains of it.
+    // The list overflowed: it is replaced by an empty list, and its buffer,
+    // which holds an older picture, is not flipped to the screen.
+    list.overflowed = 1;
     uint32_t* words = reinterpret_cast<uint32_t*>(list.memory.virt);
     words[0] = 0xFF000000u;
     words[1] = 0xFD000000u;

@@ -46,6 +46,7 @@ struct EglRenderList {
   uint32_t* writePtr;
   DrvVideoBuffer memory;  // 40000 bytes of video memory
   uint8_t flip;
+  uint8_t overflowed;  // ran out of room: submitted empty, its buffer never shown
   uint16_t index;
   EglGlyphSlot** glyphRefs;
   int32_t refCount;

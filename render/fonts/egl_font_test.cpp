@@ -239,6 +239,49 @@ TEST_F(FontLayer, CellsAreWholeMultiplesOfEightInTheBand) {
   expect_cell(0, a);
 }
 
+// Glyph maps reaching above or below the font's band (marks over capitals,
+// deep descenders) are cut at the band's edges: the rows of the fonts above and
+// below stay as they were.
+TEST_F(FontLayer, GlyphRowsOutsideTheBandAreClipped) {
+  constexpr uint8_t kSentinel = 0xA5;
+  int above = 0, below = 0;
+  for (int font = 1; font + 1 < kSceneFonts; ++font) {
+    const SceneFontFormat& f = sceneFontFormats[font];
+    const int rows = hmi_fontHeaders[font].maxHeight;
+    ASSERT_EQ(egl_SetFontScale(font_of(font)), 0);
+    // The first character of each kind in this font.
+    wchar_t up = 0, down = 0;
+    for (wchar_t c = 0x21; c < 0x3000 && (up == 0 || down == 0); ++c) {
+      const uint32_t g = FS_char_to_glyph(fs(), c);
+      if (g == 0 || (TsShaper_charFlags(c) & TS_CHAR_RUN_SHAPER) != 0) continue;
+      FsGlyphMap* m = FS_get_glyphmap(fs(), g, FS_MAP_GRAY8);
+      if (m == nullptr) continue;
+      if (up == 0 && m->height > 0 && f.ascent - m->top < 0) up = c;
+      if (down == 0 && m->height > 0 && f.ascent - m->top + m->height > rows) down = c;
+      FS_free_glyphmap(fs(), m);
+    }
+    for (const wchar_t c : {up, down}) {
+      if (c == 0) continue;
+      SCOPED_TRACE(::testing::Message() << "font " << font << " char " << static_cast<int>(c));
+      uint8_t* tex = reinterpret_cast<uint8_t*>(eglFontTexture.virt);
+      uint8_t* before = tex + (f.bandRow - 2) * 2048u;
+      uint8_t* after = tex + (f.bandRow + rows) * 2048u;
+      std::memset(before, kSentinel, 2 * 2048u);
+      std::memset(after, kSentinel, 2 * 2048u);
+      EglGlyphSlot* s = glyph(font, c);
+      ASSERT_NE(s, nullptr);
+      ASSERT_NO_FATAL_FAILURE(expect_cell(font, s));
+      for (uint32_t i = 0; i < 2 * 2048u; ++i) {
+        ASSERT_EQ(before[i], kSentinel) << "row above the band, byte " << i;
+        ASSERT_EQ(after[i], kSentinel) << "row below the band, byte " << i;
+      }
+      (c == up ? above : below) += 1;
+    }
+  }
+  EXPECT_GT(above, 0) << "no glyph reaches above its band";
+  EXPECT_GT(below, 0) << "no glyph reaches below its band";
+}
+
 TEST_F(FontLayer, NeverUsedSlotsAreFreeAndThe75thGlyphReplacesTheFirstUnlocked) {
   const std::vector<wchar_t> chars = distinct(80);
   ASSERT_EQ(chars.size(), 80u);

@@ -4,10 +4,18 @@
 // the transform's origin and the device rows), the staging path against the
 // plain blit, and the project's converted pictures against their PNG files.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <set>
 #include <string>
+#include <thread>
 
+#include "display_test_support.h"
+#include "egl_font.h"
 #include "image_test_support.h"
+#include "kernel/physmem/physmem.h"
+#include "scene_damage.h"
 #include "scene_stand_in.h"
 #include "soc/display/display.h"
 
@@ -158,6 +166,114 @@ TEST_F(DrawImageTest, GlyphsAreDrawnInThePenColourWithOneFillPerColour) {
       return k < 3 ? c : blend16(c, kBackground, 128);
     });
   }
+}
+
+// Text drawn from the glyph cache, glyph by glyph as the engine's text drawing
+// does it: every glyph shows its glyph map, wherever its cell lies in the font
+// texture (cells start at any multiple of 8 bytes of a row, while the engine's
+// alpha-map address counts 64-byte units).
+TEST_F(DrawImageTest, TextFromTheGlyphCacheShowsEachGlyphMap) {
+  constexpr uint16_t kPen = 0xFFE0;
+  const std::wstring text = L"Sphinx of black quartz, judge my vow! 0123456789";
+  for (const int f : {0, 3}) {
+    SCOPED_TRACE(f);
+    const EglFont* font = egl_LoadFont(0, hmi_fonts[f].name);
+    ASSERT_EQ(font, &hmi_fontHeaders[f]);
+    ASSERT_EQ(egl_SetFontScale(font), 0);
+    const int n = egl_ShapeText(static_cast<int32_t>(text.size()), text.c_str());
+    ASSERT_GT(n, 20);
+    struct Placed {
+      uint32_t glyph;
+      int x;
+      uint32_t width;
+    };
+    std::vector<Placed> placed;
+    std::set<uint32_t> cellsNotOn64 = {};
+    constexpr int kTop = 40;
+    begin();
+    egl_SetForeground(gc_, kPen);
+    int pen = 4;
+    for (int k = 0; k < n; ++k) {
+      EglGlyphSlot* slot = egl_GetGlyph(font, k);
+      ASSERT_NE(slot, nullptr) << k;
+      EglBitmap* bmp = egl_FontLoadDIB(font, slot);
+      ASSERT_NE(bmp, nullptr) << k;
+      if (bmp->width == 0) continue;  // a blank
+      if (slot->texture % 64 != 0) cellsNotOn64.insert(slot->texture);
+      ASSERT_EQ(egl_DrawImage(gc_, bmp, 0, 0, static_cast<int16_t>(bmp->width - 1),
+                              static_cast<int16_t>(bmp->height - 1), 0, pen << 14, kTop << 14, 0),
+                0);
+      ASSERT_EQ(egl_ListRefGlyph(gc_->list, slot), 1);
+      placed.push_back({slot->glyph, pen, bmp->width});
+      pen += static_cast<int>(bmp->width) + 4;
+    }
+    ASSERT_LT(pen, kW);
+    end();
+    ASSERT_GT(cellsNotOn64.size(), 5u);
+
+    // The picture against the maps the font engine gives for the same glyphs.
+    const SceneFontFormat& format = sceneFontFormats[f];
+    const int rows = hmi_fontHeaders[f].maxHeight;
+    for (const Placed& g : placed) {
+      FsGlyphMap* m = FS_get_glyphmap(eglFontEngine.state, g.glyph, FS_MAP_GRAY8);
+      ASSERT_NE(m, nullptr);
+      const int shift = format.ascent - m->top;
+      expect_area(g.x, kTop, static_cast<int>(g.width), rows, [&](int x, int y) {
+        const int mr = y - kTop - shift, mc = x - g.x;
+        const uint8_t cover = mr >= 0 && mr < m->height && mc < m->width ? m->bits[mr * m->bytes_per_row + mc] : 0;
+        return blend16(kPen, kBackground, cover);
+      });
+      FS_free_glyphmap(eglFontEngine.state, m);
+      if (testing::Test::HasFailure()) return;
+    }
+    run_lists();
+  }
+}
+
+// A list that draws a texture waits in the ring behind a list whose completion
+// has not come, when the texture is deleted: it is freed only once the engine is
+// idle, and the list draws it whole.
+TEST_F(DrawImageTest, ATextureDeletedWhileAQueuedListReadsItIsFreedOnceTheEngineIsIdle) {
+  const ddb::Rgba p = tiles(24, 16, false);
+  EglBitmap* t = texture24(p);
+  textures_.pop_back();  // deleted by the test
+  const size_t blocks = physmem::blocks_in_use();
+
+  hmi_extents_count = 0;
+  egl_BeginUpdate();
+  egl_SelectLayer(2);
+  ASSERT_EQ(egl_BeginFrame(gc_), 0);  // a first list, into layer 2
+  egl_EndFrame(gc_);
+  egl_SelectLayer(0);
+  ASSERT_EQ(egl_BeginFrame(gc_), 0);  // hands the first over: it runs, its completion waits
+  egl_SetClipRect(gc_, 0, 0, kW - 1, kH - 1);
+  egl_SetAlpha(gc_, 255);
+  egl_ResetTransform(gc_);
+  ASSERT_EQ(draw_at(t, 30, 20), 0);
+  const uint32_t reader = eglListBuilding.load();
+  egl_EndFrame(gc_);
+  egl_EndUpdate();
+  ASSERT_NE(eglListExecuting.load(), reader) << "the reading list waits in the ring";
+
+  ASSERT_EQ(egl_DeleteImageLater(t), 0);
+  std::atomic<bool> freed{false};
+  int pendingWhileQueued = -1;
+  size_t blocksWhileQueued = 0;
+  std::thread engine([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pendingWhileQueued = freed.load() ? 0 : egl_DeletedImagesPending();
+    blocksWhileQueued = physmem::blocks_in_use();
+    display_test::run_lists();
+  });
+  egl_BeginUpdate();  // frees what was deleted, once the engine is idle
+  freed = true;
+  engine.join();
+  egl_EndUpdate();
+  EXPECT_EQ(pendingWhileQueued, 1) << "freed while a queued list still reads it";
+  EXPECT_EQ(blocksWhileQueued, blocks);
+  EXPECT_EQ(egl_DeletedImagesPending(), 0);
+  EXPECT_LT(physmem::blocks_in_use(), blocks);
+  expect_area(30, 20, 24, 16, [&](int x, int y) { return colour_of(p, x - 30, y - 20); });
 }
 
 TEST_F(DrawImageTest, GlyphTallerThanTheColourBitmapIsRefused) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "bus_apps_harness.h"
@@ -51,6 +53,21 @@ long delivered(const std::vector<WireFrame>& log, std::uint16_t id, const Bytes&
     for (std::size_t i = from; i < log.size(); ++i)
         if (log[i].id == id && log[i].answer == 0x5A && log[i].payload() == payload) return static_cast<long>(i);
     return -1;
+}
+
+// INIT_DATA (with its byte) and the part-number reply among the frames the
+// display sent from index from on, each attempt, answered 0x5A or not.
+std::vector<std::string> handshake_frames(const std::vector<WireFrame>& log, std::size_t from) {
+    std::vector<std::string> out;
+    for (std::size_t i = from; i < log.size(); ++i) {
+        if (log[i].id == SBUS_INIT_DATA_ID) {
+            char value[16];
+            std::snprintf(value, sizeof value, "INIT_DATA %02X", log[i].payload().empty() ? 0 : log[i].payload()[0]);
+            out.emplace_back(value);
+        }
+        if (log[i].id == SBUS_REP_SW_PART_NUM_INFO_ID) out.emplace_back("REP_SW_PART_NUM_INFO");
+    }
+    return out;
 }
 
 Bytes selection(std::uint16_t entry0) {
@@ -237,24 +254,98 @@ TEST(BusApps, FramesReachTheLogicQueueOnceItExists) {
 
 // ---- recovery -----------------------------------------------------------------------
 
-TEST(BusApps, FiveNaksGiveAFatalErrorAndTheLinkOpensAgainWithInitData) {
-    bus_apps_test::run(Options{}, [](Scenario& sc) {
+// Each fatal link error, made by the vehicle micro: the apps task
+// re-initialises and re-opens the link, and INIT_DATA gets through after it.
+struct FatalFault {
+    const char* name;
+    std::function<void(Scenario&)> make;
+    int code;
+};
+
+class FatalErrors : public ::testing::TestWithParam<FatalFault> {};
+
+TEST_P(FatalErrors, AreRecoveredByTheAppsTaskWithInitData) {
+    const FatalFault fault = GetParam();
+    bus_apps_test::run(Options{}, [&fault](Scenario& sc) {
         sc.check(sc.wait_link_open(), "the link did not open");
-        sc.vm.nak(5);
+        const std::size_t from = sc.vm.received().size();
+        fault.make(sc);
         queue(sc, SBUS_INIT_DATA_ID, {0x55});
-        sc.check(sc.wait_line("sbus_apps_drain_msg_queue: FatalErrorCallback Id = 0x1, Count = 1"), "no fatal line");
-        // The link opens again and the current INIT_DATA state goes out again.
+        sc.check(sc.wait_line("sbus_apps_drain_msg_queue: FatalErrorCallback Id = 0x" + std::to_string(fault.code) +
+                              ", Count = 1"),
+                 "no fatal line");
+        // The link opens again, and INIT_DATA reaches the vehicle micro once: after
+        // the re-open, or before the error when it was acknowledged then (TIP
+        // held after its acknowledgement).
+        std::size_t opened = 0;
         sc.check(sc.vm.wait_until(
-                     [](const std::vector<WireFrame>& log) {
-                         std::size_t naks = 0, i = 0;
-                         for (; i < log.size() && naks < 5; ++i) naks += log[i].answer == 0x5B;
-                         for (; i < log.size(); ++i)
-                             if (log[i].is_link_open() && log[i].answer == 0x5A)
-                                 return delivered(log, SBUS_INIT_DATA_ID, {0x55}, i + 1) >= 0;
-                         return false;
+                     [&](const std::vector<WireFrame>& log) {
+                         for (std::size_t i = from; i < log.size() && opened == 0; ++i)
+                             if (log[i].is_link_open() && log[i].answer == 0x5A) opened = i + 1;
+                         return opened != 0 && delivered(log, SBUS_INIT_DATA_ID, {0x55}, from) >= 0 &&
+                                sc.count_lines("sbus_apps_drain_msg_queue: FatalErrorCallback Id = 0x" +
+                                               std::to_string(fault.code) + ", Count = 1") == 1;
                      },
                      bus_apps_test::kWaitMs),
                  "no link-open and INIT_DATA after the fatal error");
+        // The link carries frames again.
+        const Bytes zeros(64, 0);
+        queue(sc, 0x8001, zeros);
+        sc.check(sc.vm.wait_until([&](const auto& log) { return delivered(log, 0x8001, Bytes(nw_sil_frame_length(0x8001), 0), opened) >= 0; },
+                                  bus_apps_test::kWaitMs),
+                 "no frame after the re-open");
+        std::size_t init = 0;
+        for (const WireFrame& f : sc.vm.received()) init += f.id == SBUS_INIT_DATA_ID && f.answer == 0x5A;
+        sc.check(init == 1, "INIT_DATA acknowledged " + std::to_string(init) + " times");
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BusApps, FatalErrors,
+    ::testing::Values(FatalFault{"RetriesUsedUp", [](Scenario& sc) { sc.vm.nak(5); }, 1},
+                      // Held three times the display's 100 ms, so that the display's
+                      // timeout comes also when clock ticks are missed under load.
+                      FatalFault{"TipHeldPastItsLimit", [](Scenario& sc) { sc.vm.hold_tip(300); }, 2},
+                      // A re-open (after a link error) whose link-open frame is refused five times.
+                      FatalFault{"LinkOpenRefused",
+                                 [](Scenario& sc) {
+                                     sc.vm.nak(5);
+                                     sbus_apps_lock();
+                                     SBUS_ErrorCallback();
+                                     sbus_apps_unlock();
+                                 },
+                                 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A fatal error while 0xAA (with the part numbers behind it) and 0x55 wait:
+// after the re-open the vehicle micro gets every one of them, once, in order.
+TEST(BusApps, AFatalErrorKeepsTheOrderOfInitDataAndThePartNumbers) {
+    bus_apps_test::run(Options{}, [](Scenario& sc) {
+        sc.check(sc.wait_link_open(), "the link did not open");
+        const std::size_t from = sc.vm.received().size();
+        sc.vm.nak(5);
+        queue(sc, SBUS_INIT_DATA_ID, {0xAA});
+        queue(sc, SBUS_INIT_DATA_ID, {0x55});
+        sc.check(sc.wait_line("sbus_apps_drain_msg_queue: FatalErrorCallback Id = 0x1, Count = 1"), "no fatal line");
+        std::size_t reopened = 0;
+        sc.check(sc.vm.wait_until(
+                     [&](const std::vector<WireFrame>& log) {
+                         for (std::size_t i = from; i < log.size(); ++i)
+                             if (log[i].is_link_open() && log[i].answer == 0x5A) reopened = i + 1;
+                         return reopened != 0 && delivered(log, SBUS_INIT_DATA_ID, {0x55}, reopened) >= 0;
+                     },
+                     bus_apps_test::kWaitMs),
+                 "no re-open with INIT_DATA 0x55 after it");
+        sleep_ms(200);
+        const std::vector<WireFrame> log = sc.vm.received();
+        std::size_t naked = 0;
+        for (std::size_t i = from; i < reopened; ++i) naked += log[i].id == SBUS_INIT_DATA_ID && log[i].answer == 0x5B;
+        sc.check(naked == 5, "INIT_DATA 0xAA was not the frame refused five times");
+        const std::vector<std::string> want{"INIT_DATA AA", "REP_SW_PART_NUM_INFO", "INIT_DATA 55"};
+        const std::vector<std::string> got = handshake_frames(log, reopened);
+        std::string seen;
+        for (const std::string& g : got) seen += " [" + g + "]";
+        sc.check(got == want, "after the re-open:" + seen);
     });
 }
 
@@ -274,19 +365,24 @@ TEST(BusApps, EachErrorReportReopensTheLink) {
         sc.check(sc.wait_line("t=N : sbus_apps_drain_msg_queue: ErrorCallback  Count = 1"), "no line for count 1");
         sc.check(sc.wait_line("t=N : sbus_apps_drain_msg_queue: ErrorCallback  Count = 2"), "no line for count 2");
         // Re-opened (the second opening cuts the first one's link-open frame
-        // short); after it INIT_DATA 0xAA and the part numbers again.
+        // short). INIT_DATA 0xAA and the part numbers were acknowledged before:
+        // the vehicle micro has them, and they do not go out again.
+        std::size_t reopened = 0;
         sc.check(sc.vm.wait_until(
-                     [from](const std::vector<WireFrame>& log) {
-                         for (std::size_t i = from; i < log.size(); ++i) {
-                             if (!log[i].is_link_open() || log[i].answer != 0x5A) continue;
-                             const long init = delivered(log, SBUS_INIT_DATA_ID, {0xAA}, i + 1);
-                             return init >= 0 &&
-                                    delivered(log, SBUS_REP_SW_PART_NUM_INFO_ID, Bytes(51, 0), init + 1) >= 0;
-                         }
+                     [from, &reopened](const std::vector<WireFrame>& log) {
+                         for (std::size_t i = from; i < log.size(); ++i)
+                             if (log[i].is_link_open() && log[i].answer == 0x5A) return (reopened = i + 1) != 0;
                          return false;
                      },
                      bus_apps_test::kWaitMs),
-                 "not re-opened with INIT_DATA and the part numbers after");
+                 "not re-opened");
+        queue(sc, SBUS_INIT_DATA_ID, {0x55});
+        sc.check(sc.vm.wait_until([&](const auto& log) { return delivered(log, SBUS_INIT_DATA_ID, {0x55}, reopened) >= 0; },
+                                  bus_apps_test::kWaitMs),
+                 "INIT_DATA 0x55 not sent after the re-open");
+        sleep_ms(200);
+        sc.check(handshake_frames(sc.vm.received(), reopened) == std::vector<std::string>{"INIT_DATA 55"},
+                 "after the re-open only the new value goes out");
         sc.check(sc.count_lines("t=N : sbus_apps_drain_msg_queue: ErrorCallback  Count = 1") == 1 &&
                      sc.count_lines("t=N : sbus_apps_drain_msg_queue: ErrorCallback  Count = 2") == 1,
                  "not one re-initialisation per report");

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -104,6 +105,26 @@ TEST(LogicEndToEnd, WithTheIgnitionOffTheStartResetsBothTripsAndShowsHomeBefore5
                                              "HMI_CONTENT_DATA value=0x0", "INIT_DATA value=0x55"));
   // The odometer is hidden at home with W = 0.
   EXPECT_NE(IndexOf(hmi.Calls(), "HmiViewOdometerShow(0)"), -1);
+}
+
+// A trace file that is a named pipe no one reads is not taken (an open of it
+// would wait for ever, before main); /dev/null is.
+TEST(LogicEndToEnd, ATraceFileThatIsAPipeWithoutReaderOrDevNullStopsNothing) {
+  char pipe_dir[] = "/tmp/hmi_e2e_pipe_XXXXXX";
+  ASSERT_NE(mkdtemp(pipe_dir), nullptr);
+  const std::string pipe = std::string(pipe_dir) + "/trace.fifo";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& trace : {pipe, std::string("/dev/null")}) {
+    SCOPED_TRACE(trace);
+    Hmi hmi(HMI_START_SCENARIO, {"HMI_TRACE_FILE=" + trace});
+    ASSERT_TRUE(hmi.started());
+    ASSERT_TRUE(hmi.WaitFor("scenario: playing", 15000)) << hmi.Stdout();
+    EXPECT_THAT(hmi.Ask("wait link_open within 10000"), HasSubstr("ok seen"));
+    EXPECT_THAT(hmi.Ask("wait words 0004 0101 5500 005B within 30000"), HasSubstr("ok seen"));
+    EXPECT_FALSE(std::ifstream(hmi.dir() + "/trace.log").good()) << "the trace file named is used";
+  }
+  unlink(pipe.c_str());
+  rmdir(pipe_dir);
 }
 
 TEST(LogicEndToEnd, WithoutRbmDataTheDisplayStaysOffUntilItComes) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -70,17 +71,16 @@ bool HmiProcess::Start(const std::string& binary, const std::string& scenario, s
   env.push_back("HMI_VEHICLE_SCENARIO=" + scenario);
   env.push_back("HMI_NO_REALTIME=1");
   env.push_back("HMI_MODEL_TRACE=1");
-  // A variable set here replaces one of the same name in the test's environment.
-  auto set_here = [&env](const char* entry) {
-    const std::string name = std::string(entry).substr(0, std::string(entry).find('='));
-    for (const std::string& e : env)
-      if (e.compare(0, name.size() + 1, name + "=") == 0) return true;
-    return false;
-  };
+  // A variable given here replaces the test's own of that name; of two given
+  // here, the first (the test's) holds.
   std::vector<char*> envp;
-  for (char** e = environ; *e != nullptr; ++e)
-    if (!set_here(*e)) envp.push_back(*e);
-  for (std::string& e : env) envp.push_back(e.data());
+  std::set<std::string> names;
+  for (std::string& e : env)
+    if (names.insert(e.substr(0, e.find('='))).second) envp.push_back(e.data());
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (names.count(entry.substr(0, entry.find('='))) == 0) envp.push_back(*e);
+  }
   envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

@@ -35,11 +35,11 @@ class HmiProcess {
   HmiProcess(const HmiProcess&) = delete;
   HmiProcess& operator=(const HmiProcess&) = delete;
 
-  // Starts the binary with the test's environment, then `env`, then the target
-  // root, trace file and stand-in call log in the folder, the scenario for the
-  // vehicle micro, HMI_MODEL_TRACE=1 and HMI_NO_REALTIME=1; each of these replaces
-  // a variable of the same name in the test's environment. Returns whether it was
-  // started.
+  // Starts the binary with the test's environment, over which go `env`, then
+  // (unless `env` names them) the target root, trace file and stand-in call log
+  // in the folder, the scenario for the vehicle micro,
+  // HMI_MODEL_TRACE=1 and HMI_NO_REALTIME=1.
+  // Returns whether it was started.
   bool Start(const std::string& binary, const std::string& scenario, std::vector<std::string> env);
   // SIGTERM, then SIGKILL if it has not ended within 2.5 s; reaps it.
   void Stop();

@@ -44,7 +44,7 @@ void close_display() {
   soc::reset_for_test();
 }
 
-void run_lists() {
+void run_lists(const std::function<void()>& after_retrace) {
   const auto deadline = std::chrono::steady_clock::now() + 20s;
   while (std::chrono::steady_clock::now() < deadline) {
     ASSERT_TRUE(display::wait_engine_idle(10s));
@@ -55,6 +55,7 @@ void run_lists() {
     if (active == 0) break;
     if (active == 2) {
       display::step_retrace(1);
+      if (after_retrace) after_retrace();
     } else {
       std::this_thread::sleep_for(100us);  // the finished list's interrupt is on its way
     }

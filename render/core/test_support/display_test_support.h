@@ -3,6 +3,8 @@
 // so every composed picture belongs to a known point of the frame sequence.
 #pragma once
 
+#include <functional>
+
 #include "egl_gc.h"
 
 namespace display_test {
@@ -22,7 +24,7 @@ void close_display();
 
 // Runs the drawing engine and its interrupts until no list is active, stepping a
 // retrace whenever a flip waits for one (fails the test if the ring does not go
-// idle).
-void run_lists();
+// idle); after_retrace, when given, runs after each retrace it steps.
+void run_lists(const std::function<void()>& after_retrace = nullptr);
 
 }  // namespace display_test
