@@ -165,6 +165,10 @@ class DrawingEngine {
   // Serialises every operation with bus (the composition takes it too).
   void set_bus_lock(std::mutex* bus) { bus_ = bus; }
 
+  // Draws every pixel through the plain per-pixel paths instead of the row
+  // and span fast paths (same pixels, much slower); for comparison tests.
+  void set_reference_paths(bool on) { reference_ = on; }
+
   uint32_t reg(uint32_t r) const { return r < regs_.size() ? regs_[r] : 0; }
   const std::string& last_fault() const { return last_fault_; }
   uint64_t lists_run() const { return lists_; }
@@ -186,6 +190,7 @@ class DrawingEngine {
 
   std::vector<uint32_t> regs_;
   std::mutex* bus_ = nullptr;
+  bool reference_ = false;
   std::string last_fault_;
   uint64_t lists_ = 0;
   uint32_t list_ = 0, word_ = 0;
