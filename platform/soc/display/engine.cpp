@@ -1,5 +1,7 @@
 #include "soc/display/engine.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -165,12 +167,126 @@ void fill_row(uint8_t* p, int bpp, uint32_t v, int n) {
   }
 }
 
-void blend_row_const(uint8_t* p, int bpp, uint32_t v, unsigned a, int n) {
+// ---- rows of 32- and 16-bit blends, four or eight pixels at a time ------
+// Each gives exactly blend32 / blend16 per pixel: the channels are computed in
+// 16-bit lanes as (s x a + d x (255 - a) + 127) / 255 with the exact division
+// of div255_16; a 32-bit alpha lane takes 255 for s, which yields
+// a + da x (255 - a) / 255, and a = 255 selects the source pixel unchanged.
+
+inline __m128i loadu(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void storeu(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+inline __m128i div255_lanes(__m128i x) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Four 32-bit pixels: d blended with s by the four alphas in the bytes of a4.
+inline __m128i blend32x4(__m128i s, __m128i d, uint32_t a4) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i av = _mm_cvtsi32_si128(static_cast<int>(a4));
+  av = _mm_unpacklo_epi8(av, av);
+  av = _mm_unpacklo_epi16(av, av);  // each alpha in all four bytes of its pixel
+  const __m128i full = _mm_cmpeq_epi32(av, _mm_set1_epi32(-1));
+  const __m128i s1 = _mm_or_si128(s, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+  const __m128i c255 = _mm_set1_epi16(255), c127 = _mm_set1_epi16(127);
+  const __m128i alo = _mm_unpacklo_epi8(av, zero), ahi = _mm_unpackhi_epi8(av, zero);
+  __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s1, zero), alo),
+                             _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(c255, alo)));
+  __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s1, zero), ahi),
+                             _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(c255, ahi)));
+  lo = div255_lanes(_mm_add_epi16(lo, c127));
+  hi = div255_lanes(_mm_add_epi16(hi, c127));
+  const __m128i m = _mm_packus_epi16(lo, hi);
+  return _mm_or_si128(_mm_and_si128(full, s), _mm_andnot_si128(full, m));
+}
+
+// n 32-bit pixels of s blended into d, each by its byte of a, or all by ca when
+// a is null. Groups of four whose alphas are all 0 are skipped, all 255 copied.
+void blend32_row(uint8_t* d, const uint8_t* s, const uint8_t* a, unsigned ca, int n) {
+  int i = 0;
+  const uint32_t c4 = ca * 0x01010101u;
+  for (; i + 4 <= n; i += 4) {
+    uint32_t a4 = c4;
+    if (a != nullptr) std::memcpy(&a4, a + i, 4);
+    if (a4 == 0) continue;
+    const __m128i sv = loadu(s + 4 * i);
+    storeu(d + 4 * i, a4 == 0xFFFFFFFFu ? sv : blend32x4(sv, loadu(d + 4 * i), a4));
+  }
+  for (; i < n; ++i) store(d + 4 * i, 4, blend32(load(s + 4 * i, 4), load(d + 4 * i, 4), a ? a[i] : ca));
+}
+
+// n 32-bit pixels of d blended with the colour v at constant alpha a (1..254).
+void blend32_row_colour(uint8_t* d, uint32_t v, unsigned a, int n) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i s1 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(v | 0xFF000000u)), zero);
+  const __m128i sa = _mm_add_epi16(_mm_mullo_epi16(s1, _mm_set1_epi16(static_cast<int16_t>(a))), _mm_set1_epi16(127));
+  const __m128i ia = _mm_set1_epi16(static_cast<int16_t>(255 - a));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i dv = loadu(d + 4 * i);
+    const __m128i lo = div255_lanes(_mm_add_epi16(sa, _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), ia)));
+    const __m128i hi = div255_lanes(_mm_add_epi16(sa, _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), ia)));
+    storeu(d + 4 * i, _mm_packus_epi16(lo, hi));
+  }
+  for (; i < n; ++i) store(d + 4 * i, 4, blend32(v, load(d + 4 * i, 4), a));
+}
+
+// Eight 16-bit pixels: d blended with s by the eight alphas in av (16-bit lanes).
+inline __m128i blend16x8(__m128i s, __m128i d, __m128i av) {
+  const __m128i c31 = _mm_set1_epi16(31), c127 = _mm_set1_epi16(127);
+  const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), av);
+  auto ch = [&](int sh) {
+    const __m128i sc = _mm_and_si128(_mm_srli_epi16(s, sh), c31), dc = _mm_and_si128(_mm_srli_epi16(d, sh), c31);
+    const __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sc, av), _mm_mullo_epi16(dc, ia)), c127);
+    return _mm_slli_epi16(div255_lanes(t), sh);
+  };
+  const __m128i m = _mm_or_si128(_mm_or_si128(ch(10), ch(5)), _mm_or_si128(ch(0), _mm_set1_epi16(-32768)));
+  const __m128i none = _mm_cmpeq_epi16(av, _mm_setzero_si128()), full = _mm_cmpeq_epi16(av, _mm_set1_epi16(255));
+  const __m128i r = _mm_or_si128(_mm_and_si128(none, d), _mm_andnot_si128(none, m));
+  return _mm_or_si128(_mm_and_si128(full, s), _mm_andnot_si128(full, r));
+}
+
+// n 16-bit pixels of s blended into d, each by its byte of a, or all by ca when
+// a is null; groups of eight all 0 are skipped, all 255 copied.
+void blend16_row(uint8_t* d, const uint8_t* s, const uint8_t* a, unsigned ca, int n) {
+  int i = 0;
+  const __m128i cav = _mm_set1_epi16(static_cast<int16_t>(ca));
+  for (; i + 8 <= n; i += 8) {
+    __m128i av = cav;
+    if (a != nullptr) {
+      uint64_t a8;
+      std::memcpy(&a8, a + i, 8);
+      if (a8 == 0) continue;
+      if (a8 == ~uint64_t{0}) {
+        storeu(d + 2 * i, loadu(s + 2 * i));
+        continue;
+      }
+      av = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)), _mm_setzero_si128());
+    }
+    storeu(d + 2 * i, blend16x8(loadu(s + 2 * i), loadu(d + 2 * i), av));
+  }
+  for (; i < n; ++i) {
+    const uint16_t v = blend16(static_cast<uint16_t>(load(s + 2 * i, 2)), static_cast<uint16_t>(load(d + 2 * i, 2)),
+                               a ? a[i] : ca);
+    store(d + 2 * i, 2, v);
+  }
+}
+
+// v over n pixels at p blended with constant alpha a; plain = pixel by pixel.
+void blend_row_const(uint8_t* p, int bpp, uint32_t v, unsigned a, int n, bool plain) {
+  if (plain) {
+    for (int i = 0; i < n; ++i) store(p + i * bpp, bpp, blend_any(v, load(p + i * bpp, bpp), a, bpp));
+    return;
+  }
   if (a >= 255) {
     fill_row(p, bpp, v, n);
     return;
   }
   if (a == 0) return;
+  if (bpp == 4) {
+    blend32_row_colour(p, v, a, n);
+    return;
+  }
   if (bpp == 2 && (reinterpret_cast<uintptr_t>(p) & 1) == 0) {
     uint16_t* q = reinterpret_cast<uint16_t*>(p);
     const uint16_t ia = static_cast<uint16_t>(255 - a);
@@ -187,11 +303,6 @@ void blend_row_const(uint8_t* p, int bpp, uint32_t v, unsigned a, int n) {
     return;
   }
   for (int i = 0; i < n; ++i) store(p + i * bpp, bpp, blend_any(v, load(p + i * bpp, bpp), a, bpp));
-}
-
-// One row of an alpha-map blend (the rows never overlap).
-void blend_row_map(uint16_t* __restrict d, const uint16_t* __restrict c, const uint8_t* __restrict a, int n) {
-  for (int i = 0; i < n; ++i) d[i] = blend16(c[i], d[i], a[i]);
 }
 
 // The drawable window of the current target.
@@ -392,9 +503,10 @@ bool DrawingEngine::exec_alpha_blend(const uint32_t* op) {
   const bool keyed = (regs_[kRegCopySrc] & 0x2) && bpp == 2;
   const int n = r.x1 - r.x0 + 1;
   for (int32_t j = r.y0; j <= r.y1; ++j) {
-    if (bpp == 2 && !keyed && (reinterpret_cast<uintptr_t>(dq) & 1) == 0 &&
-        (reinterpret_cast<uintptr_t>(cq) & 1) == 0) {
-      blend_row_map(reinterpret_cast<uint16_t*>(dq), reinterpret_cast<const uint16_t*>(cq), aq, n);
+    if (!reference_ && bpp == 4) {
+      blend32_row(dq, cq, aq, 0, n);
+    } else if (!reference_ && bpp == 2 && !keyed) {
+      blend16_row(dq, cq, aq, 0, n);
     } else {
       for (int i = 0; i < n; ++i) {
         const uint32_t s = load(cq + i * bpp, bpp);
@@ -541,7 +653,8 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
       int32_t i0, i1;
       cols(j, i0, i1);
       if (i1 < i0) continue;
-      blend_row_const(base + (j - j0) * row + static_cast<size_t>(i0 - bx0) * t.bpp, t.bpp, v, alpha, i1 - i0 + 1);
+      blend_row_const(base + (j - j0) * row + static_cast<size_t>(i0 - bx0) * t.bpp, t.bpp, v, alpha, i1 - i0 + 1,
+                      reference_);
     }
     return true;
   }
