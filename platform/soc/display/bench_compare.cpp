@@ -429,7 +429,8 @@ int run_comparison(int rounds, const char* only) {
   for (int bpp : {4, 2})
     for (const KindInfo& k : kKinds)
       for (const Size& z : kSizes) {
-        if (only != nullptr && std::strstr(k.name, only) == nullptr) continue;
+        const std::string label = std::string(k.name) + " " + z.name + " " + (bpp == 4 ? "32" : "16");
+        if (only != nullptr && label.find(only) == std::string::npos) continue;
         auto c = std::make_unique<Case>();
         c->kind = k.kind;
         c->info = &k;

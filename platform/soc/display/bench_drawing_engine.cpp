@@ -4,7 +4,7 @@
 //
 // With --compare[=ROUNDS] it instead runs every blend and texture case side by
 // side with pixman and memcpy (see bench_compare.cpp); --only=TEXT limits the
-// cases to those whose name contains TEXT.
+// cases to those whose "name size format" contains TEXT ("fill 64x64 16").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

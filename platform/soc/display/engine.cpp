@@ -176,8 +176,9 @@ void fill_row(uint8_t* p, int bpp, uint32_t v, int n) {
 inline __m128i loadu(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void storeu(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
+// x / 255 in each 16-bit lane, exact for every 16-bit x.
 inline __m128i div255_lanes(__m128i x) {
-  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+  return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<int16_t>(0x8081))), 7);
 }
 
 // Four 32-bit pixels: d blended with s by the four alphas in the bytes of a4.
@@ -204,6 +205,20 @@ inline __m128i blend32x4(__m128i s, __m128i d, uint32_t a4) {
 // a is null. Groups of four whose alphas are all 0 are skipped, all 255 copied.
 void blend32_row(uint8_t* d, const uint8_t* s, const uint8_t* a, unsigned ca, int n) {
   int i = 0;
+  if (a == nullptr && ca > 0 && ca < 255) {
+    // One alpha for the row: its lanes once.
+    const __m128i zero = _mm_setzero_si128(), c127 = _mm_set1_epi16(127);
+    const __m128i av = _mm_set1_epi16(static_cast<int16_t>(ca)), ia = _mm_set1_epi16(static_cast<int16_t>(255 - ca));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+      const __m128i sv = _mm_or_si128(loadu(s + 4 * i), opaque), dv = loadu(d + 4 * i);
+      const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), av),
+                                       _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), ia));
+      const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), av),
+                                       _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), ia));
+      storeu(d + 4 * i, _mm_packus_epi16(div255_lanes(_mm_add_epi16(lo, c127)), div255_lanes(_mm_add_epi16(hi, c127))));
+    }
+  }
   const uint32_t c4 = ca * 0x01010101u;
   for (; i + 4 <= n; i += 4) {
     uint32_t a4 = c4;
@@ -533,8 +548,11 @@ struct Texture {
   bool bilinear = false;
   bool alpha = false;  // texels carry alpha
 
-  // Colour and alpha of the sample at (u, v) in 16.16 texels.
-  inline void sample(int64_t u, int64_t v, uint32_t& c, unsigned& a) const {
+  // Colour and alpha of the sample at (u, v) in 16.16 texels, for texels of B
+  // bytes (B == bpp).
+  template <int B>
+  inline void sample_at(int64_t u, int64_t v, uint32_t& c, unsigned& a) const {
+    constexpr int bpp = B;
     if (!bilinear) {
       const int32_t x = static_cast<int32_t>(std::clamp<int64_t>(u >> 16, 0, tw - 1));
       const int32_t y = static_cast<int32_t>(std::clamp<int64_t>(v >> 16, v0, v1));
@@ -554,11 +572,11 @@ struct Texture {
     unsigned ch[4] = {0, 0, 0, 0};  // a, r, g, b (8-bit values scaled by 65536)
     for (int k = 0; k < 4; ++k) {
       unsigned ta = alpha ? pixel_alpha(t[k], bpp) : 255, tr, tg, tb;
-      if (bpp == 2) {
+      if constexpr (bpp == 2) {
         tr = widen5((t[k] >> 10) & 31);
         tg = widen5((t[k] >> 5) & 31);
         tb = widen5(t[k] & 31);
-      } else if (bpp == 4) {
+      } else if constexpr (bpp == 4) {
         tr = (t[k] >> 16) & 255;
         tg = (t[k] >> 8) & 255;
         tb = t[k] & 255;
@@ -572,12 +590,22 @@ struct Texture {
     }
     for (unsigned& x : ch) x = (x + 32768) >> 16;
     a = ch[0];
-    if (bpp == 2) {
+    if constexpr (bpp == 2) {
       c = 0x8000 | (ch[1] >> 3) << 10 | (ch[2] >> 3) << 5 | (ch[3] >> 3);
-    } else if (bpp == 4) {
+    } else if constexpr (bpp == 4) {
       c = ch[0] << 24 | ch[1] << 16 | ch[2] << 8 | ch[3];
     } else {
       c = ch[1];
+    }
+  }
+
+  inline void sample(int64_t u, int64_t v, uint32_t& c, unsigned& a) const {
+    if (bpp == 2) {
+      sample_at<2>(u, v, c, a);
+    } else if (bpp == 4) {
+      sample_at<4>(u, v, c, a);
+    } else {
+      sample_at<1>(u, v, c, a);
     }
   }
 };
@@ -604,6 +632,202 @@ void texel_rows(int64_t vmin, int64_t vmax, bool bilinear, int32_t th, int32_t& 
   }
   v0 = static_cast<int32_t>(std::clamp<int64_t>(vmin >> 16, 0, th - 1));
   v1 = static_cast<int32_t>(std::clamp<int64_t>((vmax >> 16) + (bilinear ? 1 : 0), 0, th - 1));
+}
+
+// ---- texture rows ----------------------------------------------------------
+// Along a row the mapping steps u and v by constant amounts, exactly: u(i + 1)
+// = u(i) + du (the per-pixel formula shifts a sum that grows by du << 16). The
+// pixels whose samples need no clamping form one interval, computed once per
+// row; only the pixels outside it take the clamped per-pixel sample.
+
+inline int64_t floor_div(int64_t a, int64_t b) {
+  if (b == 0x10000) return a >> 16;  // one texel per pixel
+  const int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// Narrows [k0, k1) to the k with lo <= (u + k du) >> 16 <= hi.
+void narrow(int64_t u, int64_t du, int64_t lo, int64_t hi, int& k0, int& k1) {
+  int64_t a = k0, b = k1;
+  const int64_t L = lo * 65536, H = (hi + 1) * 65536;  // L <= u + k du < H
+  if (hi < lo) {
+    b = a;
+  } else if (du == 0) {
+    if (u < L || u >= H) b = a;
+  } else if (du > 0) {
+    a = std::max(a, -floor_div(u - L, du));
+    b = std::min(b, floor_div(H - 1 - u, du) + 1);
+  } else {
+    a = std::max(a, floor_div(u - H, -du) + 1);
+    b = std::min(b, floor_div(u - L, -du) + 1);
+  }
+  if (a >= b) {
+    k1 = k0;
+  } else {
+    k0 = static_cast<int>(a);
+    k1 = static_cast<int>(b);
+  }
+}
+
+// A texel as 0xAARRGGBB with the alpha the sample gives it (255 unless the
+// texels carry alpha).
+template <int B>
+inline uint32_t argb(uint32_t t, bool alpha) {
+  if constexpr (B == 4) {
+    return alpha ? t : (t | 0xFF000000u);
+  } else if constexpr (B == 2) {
+    const uint32_t a = (!alpha || (t & 0x8000)) ? 0xFF000000u : 0u;
+    return a | widen5((t >> 10) & 31) << 16 | widen5((t >> 5) & 31) << 8 | widen5(t & 31);
+  } else {
+    return 0xFF000000u | (t & 255) * 0x010101u;
+  }
+}
+
+// The bilinear sample at (us, vs) = (u, v) - half a texel, all four texels
+// inside the texture: the same sums as Texture::sample, the two texels of a
+// row weighted in 16-bit lanes and the two rows in 32-bit lanes.
+template <int B>
+inline void bilinear_inside(const Texture& tex, int64_t us, int64_t vs, uint32_t& c, unsigned& a) {
+  const int fu = static_cast<int>((us & 0xFFFF) >> 8), fv = static_cast<int>((vs & 0xFFFF) >> 8);
+  const uint8_t* r0 = tex.mem + ((vs >> 16) - tex.v0) * tex.pitch + (us >> 16) * B;
+  const uint8_t* r1 = r0 + tex.pitch;
+  __m128i top, bot;
+  if constexpr (B == 4) {
+    top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
+    bot = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1));
+    if (!tex.alpha) {
+      const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+      top = _mm_or_si128(top, opaque);
+      bot = _mm_or_si128(bot, opaque);
+    }
+  } else {
+    top = _mm_cvtsi64_si128(static_cast<long long>(uint64_t{argb<B>(load(r0 + B, B), tex.alpha)} << 32 |
+                                                   argb<B>(load(r0, B), tex.alpha)));
+    bot = _mm_cvtsi64_si128(static_cast<long long>(uint64_t{argb<B>(load(r1 + B, B), tex.alpha)} << 32 |
+                                                   argb<B>(load(r1, B), tex.alpha)));
+  }
+  const __m128i zero = _mm_setzero_si128();
+  const int16_t lu = static_cast<int16_t>(256 - fu), ru = static_cast<int16_t>(fu);
+  const __m128i wu = _mm_set_epi16(ru, ru, ru, ru, lu, lu, lu, lu);
+  __m128i t = _mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), wu);
+  __m128i b = _mm_mullo_epi16(_mm_unpacklo_epi8(bot, zero), wu);
+  t = _mm_add_epi16(t, _mm_srli_si128(t, 8));  // at most 255 x 256
+  b = _mm_add_epi16(b, _mm_srli_si128(b, 8));
+  const __m128i wt = _mm_set1_epi16(static_cast<int16_t>(256 - fv)), wb = _mm_set1_epi16(static_cast<int16_t>(fv));
+  const __m128i pt = _mm_unpacklo_epi16(_mm_mullo_epi16(t, wt), _mm_mulhi_epu16(t, wt));
+  const __m128i pb = _mm_unpacklo_epi16(_mm_mullo_epi16(b, wb), _mm_mulhi_epu16(b, wb));
+  __m128i sum = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(pt, pb), _mm_set1_epi32(32768)), 16);
+  sum = _mm_packs_epi32(sum, sum);
+  const uint32_t px = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+  a = px >> 24;
+  if constexpr (B == 2) {
+    c = 0x8000 | ((px >> 19) & 31) << 10 | ((px >> 11) & 31) << 5 | ((px >> 3) & 31);
+  } else if constexpr (B == 4) {
+    c = px;
+  } else {
+    c = (px >> 16) & 255;
+  }
+}
+
+// Scratch rows of sampled texels and their alphas, blended after sampling.
+struct Scratch {
+  std::vector<uint8_t>& texels;
+  std::vector<uint8_t>& alphas;
+};
+
+// n pixels at p from the samples at (u + k du, v + k dv), k = 0 .. n - 1: the
+// same pixels as put_texel on each.
+template <int B>
+void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t du, int64_t dv, int n, bool blended,
+                 unsigned alpha, Scratch& sc) {
+  int k0 = 0, k1 = n;
+  if (!tex.bilinear) {
+    narrow(u, du, 0, tex.tw - 1, k0, k1);
+    narrow(v, dv, tex.v0, tex.v1, k0, k1);
+  } else {
+    narrow(u - 0x8000, du, 0, tex.tw - 2, k0, k1);
+    narrow(v - 0x8000, dv, tex.v0, tex.v1 - 1, k0, k1);
+  }
+  if (k1 <= k0) k0 = k1 = n;  // every sample clamps
+  static_assert(B == 1 || B == 2 || B == 4);
+  // Pixels outside [k0, k1): the clamped sample, written as put_texel does.
+  auto clamped = [&](int k) {
+    uint32_t c;
+    unsigned a;
+    tex.sample_at<B>(u + k * du, v + k * dv, c, a);
+    uint8_t* q = p + k * B;
+    store(q, B, blended ? blend_any(c, load(q, B), a * alpha / 255, B) : c);
+  };
+  for (int k = 0; k < k0; ++k) clamped(k);
+  for (int k = std::max(k1, k0); k < n; ++k) clamped(k);
+  const int m = k1 - k0;
+  if (m <= 0) return;
+  p += k0 * B;
+  u += k0 * du;
+  v += k0 * dv;
+  const uint8_t* const mem = tex.mem;
+  const int64_t pitch = tex.pitch, v0 = tex.v0;
+  const bool alphas = blended && tex.alpha;
+  const bool identity = !tex.bilinear && du == 0x10000 && dv == 0;
+  if (identity && !blended) {  // a row copy
+    std::memcpy(p, mem + ((v >> 16) - v0) * pitch + (u >> 16) * B, size_t(m) * B);
+    return;
+  }
+  if (identity && !alphas && B > 1) {  // the texture row blended straight from memory
+    const uint8_t* src = mem + ((v >> 16) - v0) * pitch + (u >> 16) * B;
+    if constexpr (B == 4) blend32_row(p, src, nullptr, alpha, m);
+    if constexpr (B == 2) blend16_row(p, src, nullptr, alpha, m);
+    return;
+  }
+  // Texels of [k0, k1) into the row (or the scratch row when they blend).
+  if (blended) {
+    if (sc.texels.size() < size_t(m) * B) sc.texels.resize(size_t(m) * B);
+    if (alphas && sc.alphas.size() < size_t(m)) sc.alphas.resize(size_t(m));
+  }
+  uint8_t* const out = blended ? sc.texels.data() : p;
+  uint8_t* const al = alphas ? sc.alphas.data() : nullptr;
+  if (!tex.bilinear) {
+    int64_t uk = u, vk = v;
+    if (dv == 0) {
+      const uint8_t* row = mem + ((v >> 16) - v0) * pitch;
+      for (int k = 0; k < m; ++k, uk += du) store(out + k * B, B, load(row + (uk >> 16) * B, B));
+    } else {
+      for (int k = 0; k < m; ++k, uk += du, vk += dv)
+        store(out + k * B, B, load(mem + ((vk >> 16) - v0) * pitch + (uk >> 16) * B, B));
+    }
+    if (alphas)
+      for (int k = 0; k < m; ++k) al[k] = static_cast<uint8_t>(pixel_alpha(load(out + k * B, B), B));
+  } else {
+    int64_t uk = u - 0x8000, vk = v - 0x8000;
+    for (int k = 0; k < m; ++k, uk += du, vk += dv) {
+      uint32_t c;
+      unsigned a;
+      bilinear_inside<B>(tex, uk, vk, c, a);
+      store(out + k * B, B, c);
+      if (alphas) al[k] = static_cast<uint8_t>(a);
+    }
+  }
+  if (!blended) return;
+  if (alphas)
+    for (int k = 0; k < m; ++k) al[k] = static_cast<uint8_t>(al[k] * alpha / 255);
+  if constexpr (B == 4) {
+    blend32_row(p, out, al, alpha, m);
+  } else if constexpr (B == 2) {
+    blend16_row(p, out, al, alpha, m);
+  } else {
+    for (int k = 0; k < m; ++k) p[k] = blend8(out[k], p[k], al ? al[k] : alpha);
+  }
+}
+
+void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t du, int64_t dv, int n, bool blended,
+                 unsigned alpha, Scratch& sc) {
+  if (tex.bpp == 2) {
+    texture_row<2>(p, tex, u, v, du, dv, n, blended, alpha, sc);
+  } else if (tex.bpp == 4) {
+    texture_row<4>(p, tex, u, v, du, dv, n, blended, alpha, sc);
+  } else {
+    texture_row<1>(p, tex, u, v, du, dv, n, blended, alpha, sc);
+  }
 }
 
 }  // namespace
@@ -687,10 +911,18 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
   tex.mem = region(phys_of(regs_[kRegTexAddr]) + uint64_t(tex.v0) * tex.pitch,
                    uint64_t(tex.v1 - tex.v0) * tex.pitch + uint64_t(tex.tw) * t.bpp);
   if (tex.mem == nullptr) return fault("texture outside video memory (0x%08X)", phys32(regs_[kRegTexAddr]));
+  Scratch sc{texels_, alphas_};
   for (int32_t j = j0; j <= j1; ++j) {
     int32_t i0, i1;
     cols(j, i0, i1);
     uint8_t* p = base + (j - j0) * row + static_cast<size_t>(i0 - bx0) * t.bpp;
+    if (!reference_) {
+      if (i1 < i0) continue;
+      int64_t u, v;
+      uv(i0, j, u, v);
+      texture_row(p, tex, u, v, m[1], m[4], i1 - i0 + 1, blended, alpha, sc);
+      continue;
+    }
     for (int32_t i = i0; i <= i1; ++i, p += t.bpp) {
       int64_t u, v;
       uv(i, j, u, v);

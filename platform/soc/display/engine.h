@@ -201,6 +201,7 @@ class DrawingEngine {
   uint32_t prim_ = 0;  // begin word of the open primitive, 0 = none
   std::vector<Vertex> verts_;
   std::vector<uint8_t> mask_;
+  std::vector<uint8_t> texels_, alphas_;  // one row of samples before blending
   uint32_t geometry_[32] = {};
   uint32_t pipeline_ = 0;
 };
