@@ -733,6 +733,10 @@ inline void bilinear_inside(const Texture& tex, int64_t us, int64_t vs, uint32_t
 struct Scratch {
   std::vector<uint8_t>& texels;
   std::vector<uint8_t>& alphas;
+  // The last row's u interval: rows that start at the same u (no shear, same
+  // left edge) reuse it.
+  int64_t u = INT64_MIN, du = 0;
+  int n = -1, k0 = 0, k1 = 0;
 };
 
 // n pixels at p from the samples at (u + k du, v + k dv), k = 0 .. n - 1: the
@@ -741,11 +745,20 @@ template <int B>
 void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t du, int64_t dv, int n, bool blended,
                  unsigned alpha, Scratch& sc) {
   int k0 = 0, k1 = n;
+  if (u == sc.u && du == sc.du && n == sc.n) {
+    k0 = sc.k0;
+    k1 = sc.k1;
+  } else {
+    if (!tex.bilinear) {
+      narrow(u, du, 0, tex.tw - 1, k0, k1);
+    } else {
+      narrow(u - 0x8000, du, 0, tex.tw - 2, k0, k1);
+    }
+    sc.u = u, sc.du = du, sc.n = n, sc.k0 = k0, sc.k1 = k1;
+  }
   if (!tex.bilinear) {
-    narrow(u, du, 0, tex.tw - 1, k0, k1);
     narrow(v, dv, tex.v0, tex.v1, k0, k1);
   } else {
-    narrow(u - 0x8000, du, 0, tex.tw - 2, k0, k1);
     narrow(v - 0x8000, dv, tex.v0, tex.v1 - 1, k0, k1);
   }
   if (k1 <= k0) k0 = k1 = n;  // every sample clamps
@@ -790,7 +803,16 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
     int64_t uk = u, vk = v;
     if (dv == 0) {
       const uint8_t* row = mem + ((v >> 16) - v0) * pitch;
-      for (int k = 0; k < m; ++k, uk += du) store(out + k * B, B, load(row + (uk >> 16) * B, B));
+      int k = 0;
+      for (; k + 4 <= m; k += 4, uk += 4 * du) {
+        const uint32_t c0 = load(row + (uk >> 16) * B, B), c1 = load(row + ((uk + du) >> 16) * B, B);
+        const uint32_t c2 = load(row + ((uk + 2 * du) >> 16) * B, B), c3 = load(row + ((uk + 3 * du) >> 16) * B, B);
+        store(out + k * B, B, c0);
+        store(out + (k + 1) * B, B, c1);
+        store(out + (k + 2) * B, B, c2);
+        store(out + (k + 3) * B, B, c3);
+      }
+      for (; k < m; ++k, uk += du) store(out + k * B, B, load(row + (uk >> 16) * B, B));
     } else {
       for (int k = 0; k < m; ++k, uk += du, vk += dv)
         store(out + k * B, B, load(mem + ((vk >> 16) - v0) * pitch + (uk >> 16) * B, B));
@@ -912,6 +934,31 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
                    uint64_t(tex.v1 - tex.v0) * tex.pitch + uint64_t(tex.tw) * t.bpp);
   if (tex.mem == nullptr) return fault("texture outside video memory (0x%08X)", phys32(regs_[kRegTexAddr]));
   Scratch sc{texels_, alphas_};
+  if (!reference_ && !blended && !tex.bilinear && lstep == 0 && rstep == 0 && m[1] == 0x10000 && m[2] == 0 &&
+      m[4] == 0 && m[5] == 0x10000) {
+    // An unscaled picture: every row inside the texture is one copy.
+    int32_t i0, i1;
+    cols(j0, i0, i1);
+    if (i1 < i0) return true;
+    const int n = i1 - i0 + 1;
+    int64_t u, v;
+    uv(i0, j0, u, v);
+    int k0 = 0, k1 = n;
+    narrow(u, 0x10000, 0, tex.tw - 1, k0, k1);
+    const bool whole = k0 == 0 && k1 == n;
+    const size_t bytes = static_cast<size_t>(n) * t.bpp;
+    uint8_t* p = base + static_cast<size_t>(i0 - bx0) * t.bpp;
+    const uint8_t* src = tex.mem + (u >> 16) * t.bpp;
+    for (int32_t j = j0; j <= j1; ++j, v += 0x10000, p += row) {
+      const int64_t y = v >> 16;
+      if (whole && y >= tex.v0 && y <= tex.v1) {
+        std::memcpy(p, src + (y - tex.v0) * tex.pitch, bytes);
+      } else {
+        texture_row(p, tex, u, v, 0x10000, 0, n, false, alpha, sc);
+      }
+    }
+    return true;
+  }
   for (int32_t j = j0; j <= j1; ++j) {
     int32_t i0, i1;
     cols(j, i0, i1);
