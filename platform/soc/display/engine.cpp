@@ -683,6 +683,23 @@ inline uint32_t argb(uint32_t t, bool alpha) {
   }
 }
 
+// A bilinear sample from its four 32-bit channel sums (x 65536): colour and
+// alpha as Texture::sample gives them.
+template <int B>
+inline void finish_sample(__m128i sum, uint32_t& c, unsigned& a) {
+  sum = _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(32768)), 16);
+  sum = _mm_packs_epi32(sum, sum);
+  const uint32_t px = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+  a = px >> 24;
+  if constexpr (B == 2) {
+    c = 0x8000 | ((px >> 19) & 31) << 10 | ((px >> 11) & 31) << 5 | ((px >> 3) & 31);
+  } else if constexpr (B == 4) {
+    c = px;
+  } else {
+    c = (px >> 16) & 255;
+  }
+}
+
 // The bilinear sample at (us, vs) = (u, v) - half a texel, all four texels
 // inside the texture: the same sums as Texture::sample, the two texels of a
 // row weighted in 16-bit lanes and the two rows in 32-bit lanes.
@@ -716,23 +733,17 @@ inline void bilinear_inside(const Texture& tex, int64_t us, int64_t vs, uint32_t
   const __m128i wt = _mm_set1_epi16(static_cast<int16_t>(256 - fv)), wb = _mm_set1_epi16(static_cast<int16_t>(fv));
   const __m128i pt = _mm_unpacklo_epi16(_mm_mullo_epi16(t, wt), _mm_mulhi_epu16(t, wt));
   const __m128i pb = _mm_unpacklo_epi16(_mm_mullo_epi16(b, wb), _mm_mulhi_epu16(b, wb));
-  __m128i sum = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(pt, pb), _mm_set1_epi32(32768)), 16);
-  sum = _mm_packs_epi32(sum, sum);
-  const uint32_t px = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
-  a = px >> 24;
-  if constexpr (B == 2) {
-    c = 0x8000 | ((px >> 19) & 31) << 10 | ((px >> 11) & 31) << 5 | ((px >> 3) & 31);
-  } else if constexpr (B == 4) {
-    c = px;
-  } else {
-    c = (px >> 16) & 255;
-  }
+  finish_sample<B>(_mm_add_epi32(pt, pb), c, a);
 }
+
+// Texel columns of one texture row pair blended vertically (see texture_row).
+void column_sums(const uint8_t* r0, const uint8_t* r1, int bpp, bool alpha, int fv, int n, uint64_t* out);
 
 // Scratch rows of sampled texels and their alphas, blended after sampling.
 struct Scratch {
   std::vector<uint8_t>& texels;
   std::vector<uint8_t>& alphas;
+  std::vector<uint64_t>& columns;
   // The last row's u interval: rows that start at the same u (no shear, same
   // left edge) reuse it.
   int64_t u = INT64_MIN, du = 0;
@@ -819,6 +830,65 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
     }
     if (alphas)
       for (int k = 0; k < m; ++k) al[k] = static_cast<uint8_t>(pixel_alpha(load(out + k * B, B), B));
+  } else if (dv == 0 && m >= 8 && (du < 0 ? -du : du) <= 0x20000) {
+    // One row pair for the whole row: each texel column is blended vertically
+    // once (t0 x (256 - fv) + t1 x fv, at most 255 x 256 in a 16-bit lane),
+    // then each sample weights its two columns in 32-bit lanes; the sums are
+    // those of the four-texel formula.
+    const int64_t us = u - 0x8000, vs = v - 0x8000, ue = us + (m - 1) * du;
+    const int64_t x0 = std::min(us, ue) >> 16, x1 = (std::max(us, ue) >> 16) + 1;
+    const int cols = static_cast<int>(x1 - x0 + 1);
+    if (sc.columns.size() < size_t(cols) + 1) sc.columns.resize(size_t(cols) + 1);
+    const uint8_t* r0 = mem + ((vs >> 16) - v0) * pitch + x0 * B;
+    column_sums(r0, r0 + pitch, B, tex.alpha, static_cast<int>((vs & 0xFFFF) >> 8), cols, sc.columns.data());
+    const uint64_t* col = sc.columns.data() - x0;
+    // The four channel sums (x 65536) of the sample at uk.
+    auto sums = [col](int64_t uk) {
+      const int fu = static_cast<int>((uk & 0xFFFF) >> 8);
+      const __m128i vab = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + (uk >> 16)));
+      const __m128i w = _mm_add_epi16(_mm_set_epi16(0, 0, 0, 0, 256, 256, 256, 256),
+                                      _mm_mullo_epi16(_mm_set1_epi16(static_cast<int16_t>(fu)),
+                                                      _mm_set_epi16(1, 1, 1, 1, -1, -1, -1, -1)));
+      const __m128i lo = _mm_mullo_epi16(vab, w), hi = _mm_mulhi_epu16(vab, w);
+      const __m128i sum = _mm_add_epi32(_mm_unpacklo_epi16(lo, hi), _mm_unpackhi_epi16(lo, hi));
+      return _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(32768)), 16);
+    };
+    int64_t uk = us;
+    int k = 0;
+    for (; k + 4 <= m; k += 4, uk += 4 * du) {
+      const __m128i px = _mm_packus_epi16(_mm_packs_epi32(sums(uk), sums(uk + du)),
+                                          _mm_packs_epi32(sums(uk + 2 * du), sums(uk + 3 * du)));
+      if constexpr (B == 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k * 4), px);
+      } else if constexpr (B == 2) {
+        const __m128i c = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(_mm_srli_epi32(px, 9), _mm_set1_epi32(0x7C00)),
+                         _mm_and_si128(_mm_srli_epi32(px, 6), _mm_set1_epi32(0x3E0))),
+            _mm_and_si128(_mm_srli_epi32(px, 3), _mm_set1_epi32(0x1F)));
+        const __m128i c16 = _mm_or_si128(_mm_packs_epi32(c, c), _mm_set1_epi16(-32768));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k * 2), c16);
+      } else {
+        const __m128i c = _mm_and_si128(_mm_srli_epi32(px, 16), _mm_set1_epi32(255));
+        const __m128i c16 = _mm_packs_epi32(c, c);
+        const uint32_t four = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c16, c16)));
+        std::memcpy(out + k, &four, 4);
+      }
+      if (alphas) {
+        const __m128i a32 = _mm_srli_epi32(px, 24);
+        const __m128i a16 = _mm_packs_epi32(a32, a32);
+        const uint32_t four = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a16, a16)));
+        std::memcpy(al + k, &four, 4);
+      }
+    }
+    for (; k < m; ++k, uk += du) {
+      const __m128i one = _mm_packs_epi32(sums(uk), sums(uk));
+      const uint32_t q = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(one, one)));
+      const uint32_t c = B == 4   ? q
+                         : B == 2 ? (0x8000 | ((q >> 19) & 31) << 10 | ((q >> 11) & 31) << 5 | ((q >> 3) & 31))
+                                  : ((q >> 16) & 255);
+      store(out + k * B, B, c);
+      if (alphas) al[k] = static_cast<uint8_t>(q >> 24);
+    }
   } else {
     int64_t uk = u - 0x8000, vk = v - 0x8000;
     for (int k = 0; k < m; ++k, uk += du, vk += dv) {
@@ -838,6 +908,59 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
     blend16_row(p, out, al, alpha, m);
   } else {
     for (int k = 0; k < m; ++k) p[k] = blend8(out[k], p[k], al ? al[k] : alpha);
+  }
+}
+
+void column_sums(const uint8_t* r0, const uint8_t* r1, int bpp, bool alpha, int fv, int n, uint64_t* out) {
+  int x = 0;
+  const uint64_t wt = static_cast<uint64_t>(256 - fv), wb = static_cast<uint64_t>(fv);
+  if (bpp == 4) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(alpha ? 0 : static_cast<int>(0xFF000000u));
+    const __m128i vt = _mm_set1_epi16(static_cast<int16_t>(wt)), vb = _mm_set1_epi16(static_cast<int16_t>(wb));
+    for (; x + 2 <= n; x += 2) {
+      const __m128i t = _mm_unpacklo_epi8(_mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + 4 * x)), opaque), zero);
+      const __m128i b = _mm_unpacklo_epi8(_mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + 4 * x)), opaque), zero);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_add_epi16(_mm_mullo_epi16(t, vt), _mm_mullo_epi16(b, vb)));
+    }
+  }
+  if (bpp == 2) {
+    // Four 1555 texels at a time widened to 8-bit channels as argb<2> does.
+    const __m128i zero = _mm_setzero_si128(), c31 = _mm_set1_epi32(31);
+    const __m128i vt = _mm_set1_epi16(static_cast<int16_t>(wt)), vb = _mm_set1_epi16(static_cast<int16_t>(wb));
+    auto widen4 = [&](const uint8_t* p) {
+      const __m128i v = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+      auto w = [&](int sh) {
+        const __m128i c = _mm_and_si128(_mm_srli_epi32(v, sh), c31);
+        return _mm_or_si128(_mm_slli_epi32(c, 3), _mm_srli_epi32(c, 2));
+      };
+      const __m128i a = alpha ? _mm_slli_epi32(_mm_srai_epi32(_mm_slli_epi32(v, 16), 31), 24)
+                              : _mm_set1_epi32(static_cast<int>(0xFF000000u));
+      return _mm_or_si128(_mm_or_si128(a, _mm_slli_epi32(w(10), 16)), _mm_or_si128(_mm_slli_epi32(w(5), 8), w(0)));
+    };
+    for (; x + 4 <= n; x += 4) {
+      const __m128i t = widen4(r0 + 2 * x), b = widen4(r1 + 2 * x);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                       _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), vt),
+                                     _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), vb)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 2),
+                       _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), vt),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), vb)));
+    }
+  }
+  auto lanes = [](uint32_t px) {
+    return uint64_t{px >> 24} << 48 | uint64_t{(px >> 16) & 255} << 32 | uint64_t{(px >> 8) & 255} << 16 | (px & 255);
+  };
+  for (; x < n; ++x) {
+    uint32_t t, b;
+    if (bpp == 4) {
+      t = argb<4>(load(r0 + 4 * x, 4), alpha), b = argb<4>(load(r1 + 4 * x, 4), alpha);
+    } else if (bpp == 2) {
+      t = argb<2>(load(r0 + 2 * x, 2), alpha), b = argb<2>(load(r1 + 2 * x, 2), alpha);
+    } else {
+      t = argb<1>(r0[x], alpha), b = argb<1>(r1[x], alpha);
+    }
+    out[x] = lanes(t) * wt + lanes(b) * wb;
   }
 }
 
@@ -933,7 +1056,7 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
   tex.mem = region(phys_of(regs_[kRegTexAddr]) + uint64_t(tex.v0) * tex.pitch,
                    uint64_t(tex.v1 - tex.v0) * tex.pitch + uint64_t(tex.tw) * t.bpp);
   if (tex.mem == nullptr) return fault("texture outside video memory (0x%08X)", phys32(regs_[kRegTexAddr]));
-  Scratch sc{texels_, alphas_};
+  Scratch sc{texels_, alphas_, columns_};
   if (!reference_ && !blended && !tex.bilinear && lstep == 0 && rstep == 0 && m[1] == 0x10000 && m[2] == 0 &&
       m[4] == 0 && m[5] == 0x10000) {
     // An unscaled picture: every row inside the texture is one copy.

@@ -202,6 +202,7 @@ class DrawingEngine {
   std::vector<Vertex> verts_;
   std::vector<uint8_t> mask_;
   std::vector<uint8_t> texels_, alphas_;  // one row of samples before blending
+  std::vector<uint64_t> columns_;         // texel columns of a bilinear row
   uint32_t geometry_[32] = {};
   uint32_t pipeline_ = 0;
 };
