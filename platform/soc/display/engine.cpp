@@ -363,6 +363,62 @@ Edge make_edge(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
 
 inline bool inside(const Edge& e, int64_t w) { return w > 0 || (w == 0 && e.top_left); }
 
+inline int64_t floor_div64(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// Narrows [i0, i1] to the pixels of row j inside all three edges: each edge's
+// function grows by a x 256 per pixel, so its inside test bounds i once.
+void row_span(const Edge (&e)[3], int32_t j, int32_t& i0, int32_t& i1) {
+  const int64_t py = int64_t{j} * 256 + 128;
+  int64_t lo = i0, hi = i1;
+  for (const Edge& ed : e) {
+    const int64_t a = ed.a * 256, b = ed.a * 128 + ed.b * py + ed.c;  // w(i) = a i + b
+    const int64_t need = ed.top_left ? 0 : 1;                         // inside: w >= need
+    if (a > 0) {
+      lo = std::max(lo, -floor_div64(b - need, a));
+    } else if (a < 0) {
+      hi = std::min(hi, floor_div64(b - need, -a));
+    } else if (b < need) {
+      hi = lo - 1;
+    }
+  }
+  i0 = static_cast<int32_t>(lo);
+  i1 = static_cast<int32_t>(std::max(hi, lo - 1));
+}
+
+// Texture coordinate of a fan pixel: sum / area rounded to nearest, halves up,
+// exactly (as floor((2 sum + area) / (2 area))).
+inline int64_t floor_div128(__int128 a, int64_t b, int64_t* rem = nullptr) {
+  __int128 q = a / b, r = a % b;
+  if (r < 0) {
+    r += b;
+    --q;
+  }
+  if (rem != nullptr) *rem = static_cast<int64_t>(r);
+  return static_cast<int64_t>(q);
+}
+inline int64_t round_div(__int128 sum, int64_t area) { return floor_div128(2 * sum + area, 2 * area); }
+
+// round_div(sum + k step, area) for k = 0, 1, ...: quotient and remainder move
+// by additions only.
+struct Stepper {
+  int64_t q, r, dq, dr, den;
+  Stepper(__int128 sum, __int128 step, int64_t area) : den(2 * area) {
+    q = floor_div128(2 * sum + area, den, &r);
+    dq = floor_div128(2 * step, den, &dr);
+  }
+  int64_t value() const { return q; }
+  void next() {
+    q += dq;
+    r += dr;
+    const bool carry = r >= den;
+    r -= carry ? den : 0;
+    q += carry;
+  }
+};
+
 }  // namespace
 
 DrawingEngine::DrawingEngine() : regs_(0x10000, 0) { reset(); }
@@ -975,6 +1031,27 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
   }
 }
 
+// n pixels of a fan row at p, sampled where the steppers point.
+template <int B>
+void fan_row(uint8_t* p, const Texture& tex, Stepper& su, Stepper& sv, int n, bool blended, unsigned alpha) {
+  for (int k = 0; k < n; ++k, p += B, su.next(), sv.next()) {
+    uint32_t c;
+    unsigned a;
+    tex.sample_at<B>(su.value(), sv.value(), c, a);
+    store(p, B, blended ? blend_any(c, load(p, B), a * alpha / 255, B) : c);
+  }
+}
+
+void fan_row(uint8_t* p, const Texture& tex, Stepper& su, Stepper& sv, int n, bool blended, unsigned alpha) {
+  if (tex.bpp == 2) {
+    fan_row<2>(p, tex, su, sv, n, blended, alpha);
+  } else if (tex.bpp == 4) {
+    fan_row<4>(p, tex, su, sv, n, blended, alpha);
+  } else {
+    fan_row<1>(p, tex, su, sv, n, blended, alpha);
+  }
+}
+
 }  // namespace
 
 // 0x05600000: span (trapezoid) filled with the foreground or textured.
@@ -1175,6 +1252,16 @@ bool DrawingEngine::exec_triangle(uint32_t p0, uint32_t p1, uint32_t p2) {
   if (base == nullptr) return fault("triangle outside video memory (target 0x%08X)", phys32(t.addr));
   const uint32_t v = device_colour(regs_[kRegFg], t.bpp);
   const unsigned alpha = (regs_[kRegSource] & 0x80) ? (regs_[kRegAlpha] & 0xFF) : 255;
+  if (!reference_) {
+    for (int32_t j = box.y0; j <= box.y1; ++j) {
+      int32_t i0 = box.x0, i1 = box.x1;
+      row_span(e, j, i0, i1);
+      if (i1 < i0) continue;
+      uint8_t* p = base + ((int64_t{j} - box.y0) * t.pitch + (i0 - box.x0)) * t.bpp;
+      blend_row_const(p, t.bpp, v, alpha, i1 - i0 + 1, false);
+    }
+    return true;
+  }
   for (int32_t j = box.y0; j <= box.y1; ++j) {
     const int64_t py = int64_t{j} * 256 + 128;
     uint8_t* p = base + (int64_t{j} - box.y0) * t.pitch * t.bpp;
@@ -1300,13 +1387,12 @@ bool DrawingEngine::exec_primitive() {
   const unsigned alpha = blended ? (regs_[kRegAlpha] & 0xFF) : 255;
   for (size_t k = 1; k + 1 < verts_.size(); ++k) {
     const Vertex* tri[3] = {&verts_[0], &verts_[k], &verts_[k + 1]};
-    int64_t X[3], Y[3];
-    double U[3], V[3];
+    int64_t X[3], Y[3], U[3], V[3];
     for (int q = 0; q < 3; ++q) {
       X[q] = tri[q]->x >> 8;  // 24.8, edges on integers
       Y[q] = tri[q]->y >> 8;
-      U[q] = double(tri[q]->u) * tex.tw;  // 16.16 texels
-      V[q] = double(tri[q]->v) * tex.th;
+      U[q] = int64_t{tri[q]->u} * tex.tw;  // 16.16 texels
+      V[q] = int64_t{tri[q]->v} * tex.th;
     }
     int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
     if (area == 0) continue;
@@ -1327,6 +1413,27 @@ bool DrawingEngine::exec_primitive() {
     if (box.empty()) continue;
     uint8_t* base = surface(t.addr, t.pitch, t.bpp, box);
     if (base == nullptr) return fault("textured fan outside video memory (target 0x%08X)", phys32(t.addr));
+    // u and v are the barycentric mix of the corners' coordinates, (w0 U0 + w1
+    // U1 + w2 U2) / area rounded; along a row each weight grows by its edge's
+    // a x 256.
+    auto mix = [&](const int64_t (&C)[3], int64_t w0, int64_t w1, int64_t w2) {
+      return __int128{w0} * C[0] + __int128{w1} * C[1] + __int128{w2} * C[2];
+    };
+    if (!reference_) {
+      for (int32_t j = box.y0; j <= box.y1; ++j) {
+        int32_t i0 = box.x0, i1 = box.x1;
+        row_span(e, j, i0, i1);
+        if (i1 < i0) continue;
+        const int64_t py = int64_t{j} * 256 + 128, px = int64_t{i0} * 256 + 128;
+        const int64_t w0 = e[1].a * px + e[1].b * py + e[1].c, w1 = e[2].a * px + e[2].b * py + e[2].c,
+                      w2 = e[0].a * px + e[0].b * py + e[0].c;
+        Stepper su(mix(U, w0, w1, w2), mix(U, e[1].a * 256, e[2].a * 256, e[0].a * 256), area);
+        Stepper sv(mix(V, w0, w1, w2), mix(V, e[1].a * 256, e[2].a * 256, e[0].a * 256), area);
+        uint8_t* p = base + ((int64_t{j} - box.y0) * t.pitch + (i0 - box.x0)) * t.bpp;
+        fan_row(p, tex, su, sv, i1 - i0 + 1, blended, alpha);
+      }
+      continue;
+    }
     for (int32_t j = box.y0; j <= box.y1; ++j) {
       const int64_t py = int64_t{j} * 256 + 128;
       uint8_t* p = base + (int64_t{j} - box.y0) * t.pitch * t.bpp;
@@ -1336,9 +1443,7 @@ bool DrawingEngine::exec_primitive() {
         const int64_t w1 = e[2].a * px + e[2].b * py + e[2].c;  // vertex 1
         const int64_t w2 = e[0].a * px + e[0].b * py + e[0].c;  // vertex 2
         if (!inside(e[1], w0) || !inside(e[2], w1) || !inside(e[0], w2)) continue;
-        const double b0 = double(w0) / double(area), b1 = double(w1) / double(area), b2 = double(w2) / double(area);
-        const int64_t u = std::llround(b0 * U[0] + b1 * U[1] + b2 * U[2]);
-        const int64_t v = std::llround(b0 * V[0] + b1 * V[1] + b2 * V[2]);
+        const int64_t u = round_div(mix(U, w0, w1, w2), area), v = round_div(mix(V, w0, w1, w2), area);
         put_texel(p, t.bpp, tex, u, v, blended, alpha);
       }
     }
