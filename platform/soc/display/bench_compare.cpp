@@ -172,7 +172,9 @@ struct Surfaces {
   int bpp;
   VideoBlock target, image, texture, noise, glyphs, list;
   std::vector<uint8_t> initial;                  // target contents before each check
-  std::vector<uint32_t> pix_target, pix_image, pix_texture;  // pixman memory (uint32 for alignment)
+  // pixman's pictures live in video memory too, so that both read and write
+  // the same kind of pages.
+  VideoBlock pix_target, pix_image, pix_texture;
   std::vector<uint8_t> copy_src, copy_dst;
   pixman_image_t *p_target = nullptr, *p_image = nullptr, *p_noise = nullptr, *p_glyphs = nullptr;
 
@@ -185,9 +187,9 @@ struct Surfaces {
         glyphs(size_t{kW} * kH),
         list(64 * 1024),
         initial(size_t{kW} * kH * bpp),
-        pix_target(size_t{kW} * kH * bpp / 4),
-        pix_image(size_t{kW} * kH * bpp / 4),
-        pix_texture(size_t{kW} * kH * bpp / 4),
+        pix_target(size_t{kW} * kH * bpp),
+        pix_image(size_t{kW} * kH * bpp),
+        pix_texture(size_t{kW} * kH * bpp),
         copy_src(size_t{kW} * kH * 4),
         copy_dst(size_t{kW} * kH * 4) {
     for (size_t i = 0; i < size_t{kW} * kH; ++i) {
@@ -196,10 +198,10 @@ struct Surfaces {
     }
     std::memcpy(noise.data(), pics.noise.data(), pics.noise.size());
     std::memcpy(glyphs.data(), pics.glyphs.data(), pics.glyphs.size());
-    std::memcpy(pix_image.data(), image.data(), size_t{kW} * kH * bpp);
+    std::memcpy(pix_image.as<uint32_t>(), image.data(), size_t{kW} * kH * bpp);
     std::memset(copy_src.data(), 0x5A, copy_src.size());
-    p_target = pixman_image_create_bits(fmt(bpp), kW, kH, pix_target.data(), kW * bpp);
-    p_image = pixman_image_create_bits(fmt(bpp), kW, kH, pix_image.data(), kW * bpp);
+    p_target = pixman_image_create_bits(fmt(bpp), kW, kH, pix_target.as<uint32_t>(), kW * bpp);
+    p_image = pixman_image_create_bits(fmt(bpp), kW, kH, pix_image.as<uint32_t>(), kW * bpp);
     p_noise = pixman_image_create_bits(PIXMAN_a8, kW, kH, reinterpret_cast<uint32_t*>(noise.data()), kW);
     p_glyphs = pixman_image_create_bits(PIXMAN_a8, kW, kH, reinterpret_cast<uint32_t*>(glyphs.data()), kW);
     reset();
@@ -217,15 +219,15 @@ struct Surfaces {
   }
   void reset() {
     std::memcpy(target.data(), initial.data(), initial.size());
-    std::memcpy(pix_target.data(), initial.data(), initial.size());
+    std::memcpy(pix_target.as<uint32_t>(), initial.data(), initial.size());
   }
   // Texture of tw x th texels (pitch tw) cut from the picture, in both memories.
   pixman_image_t* make_texture(int tw, int th) {
     for (int y = 0; y < th; ++y) {
       std::memcpy(texture.data() + size_t(y) * tw * bpp, image.data() + size_t(y) * kW * bpp, size_t(tw) * bpp);
     }
-    std::memcpy(pix_texture.data(), texture.data(), size_t(tw) * th * bpp);
-    return pixman_image_create_bits(fmt(bpp), tw, th, pix_texture.data(), tw * bpp);
+    std::memcpy(pix_texture.as<uint32_t>(), texture.data(), size_t(tw) * th * bpp);
+    return pixman_image_create_bits(fmt(bpp), tw, th, pix_texture.as<uint32_t>(), tw * bpp);
   }
 };
 
@@ -251,14 +253,14 @@ void build(Case& c, Surfaces& s, pixman_image_t*& texture_image) {
     case kFill:
       l.reg(0x120, kFg)({0x09410000, pos, size});
       c.pixman.run = [&s, z, bpp, argb_fg] {
-        pixman_fill(s.pix_target.data(), kW * bpp / 4, bpp * 8, z.x, z.y, z.w, z.h,
+        pixman_fill(s.pix_target.as<uint32_t>(), kW * bpp / 4, bpp * 8, z.x, z.y, z.w, z.h,
                     bpp == 4 ? argb_fg : kFg);
       };
       break;
     case kCopy:
       l({0x0F440000, s.image.phys(), kW, pos, s.target.phys(), kW, pos, size});
       c.pixman.run = [&s, z, bpp] {
-        pixman_blt(s.pix_image.data(), s.pix_target.data(), kW * bpp / 4, kW * bpp / 4, bpp * 8, bpp * 8, z.x, z.y,
+        pixman_blt(s.pix_image.as<uint32_t>(), s.pix_target.as<uint32_t>(), kW * bpp / 4, kW * bpp / 4, bpp * 8, bpp * 8, z.x, z.y,
                    z.x, z.y, z.w, z.h);
       };
       break;
@@ -400,12 +402,12 @@ void check(Case& c, Surfaces& s) {
     if (bpp == 4) {
       uint32_t a, b;
       std::memcpy(&a, s.target.data() + 4 * i, 4);
-      std::memcpy(&b, reinterpret_cast<const uint8_t*>(s.pix_target.data()) + 4 * i, 4);
+      std::memcpy(&b, s.pix_target.data() + 4 * i, 4);
       for (int sh = 0; sh < 32; sh += 8) d = std::max(d, std::abs(int((a >> sh) & 255) - int((b >> sh) & 255)));
     } else {
       uint16_t a, b;
       std::memcpy(&a, s.target.data() + 2 * i, 2);
-      std::memcpy(&b, reinterpret_cast<const uint8_t*>(s.pix_target.data()) + 2 * i, 2);
+      std::memcpy(&b, s.pix_target.data() + 2 * i, 2);
       for (int sh = 0; sh < 15; sh += 5) d = std::max(d, std::abs(int((a >> sh) & 31) - int((b >> sh) & 31)));
       if ((a ^ b) & 0x8000) d = 255;
     }

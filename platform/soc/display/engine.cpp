@@ -756,29 +756,16 @@ inline void finish_sample(__m128i sum, uint32_t& c, unsigned& a) {
   }
 }
 
-// The bilinear sample at (us, vs) = (u, v) - half a texel, all four texels
-// inside the texture: the same sums as Texture::sample, the two texels of a
-// row weighted in 16-bit lanes and the two rows in 32-bit lanes.
+// The bilinear sample of the four texels t00, t01 (row above), t10, t11 with
+// fractions fu, fv (0..255): the same sums as Texture::sample, the two texels
+// of a row weighted in 16-bit lanes and then the two rows in 32-bit lanes.
 template <int B>
-inline void bilinear_inside(const Texture& tex, int64_t us, int64_t vs, uint32_t& c, unsigned& a) {
-  const int fu = static_cast<int>((us & 0xFFFF) >> 8), fv = static_cast<int>((vs & 0xFFFF) >> 8);
-  const uint8_t* r0 = tex.mem + ((vs >> 16) - tex.v0) * tex.pitch + (us >> 16) * B;
-  const uint8_t* r1 = r0 + tex.pitch;
-  __m128i top, bot;
-  if constexpr (B == 4) {
-    top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
-    bot = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1));
-    if (!tex.alpha) {
-      const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-      top = _mm_or_si128(top, opaque);
-      bot = _mm_or_si128(bot, opaque);
-    }
-  } else {
-    top = _mm_cvtsi64_si128(static_cast<long long>(uint64_t{argb<B>(load(r0 + B, B), tex.alpha)} << 32 |
-                                                   argb<B>(load(r0, B), tex.alpha)));
-    bot = _mm_cvtsi64_si128(static_cast<long long>(uint64_t{argb<B>(load(r1 + B, B), tex.alpha)} << 32 |
-                                                   argb<B>(load(r1, B), tex.alpha)));
-  }
+inline void bilinear4(const uint8_t* t00, const uint8_t* t01, const uint8_t* t10, const uint8_t* t11, int fu, int fv,
+                      bool alpha, uint32_t& c, unsigned& a) {
+  const __m128i top = _mm_cvtsi64_si128(
+      static_cast<long long>(uint64_t{argb<B>(load(t01, B), alpha)} << 32 | argb<B>(load(t00, B), alpha)));
+  const __m128i bot = _mm_cvtsi64_si128(
+      static_cast<long long>(uint64_t{argb<B>(load(t11, B), alpha)} << 32 | argb<B>(load(t10, B), alpha)));
   const __m128i zero = _mm_setzero_si128();
   const int16_t lu = static_cast<int16_t>(256 - fu), ru = static_cast<int16_t>(fu);
   const __m128i wu = _mm_set_epi16(ru, ru, ru, ru, lu, lu, lu, lu);
@@ -790,6 +777,34 @@ inline void bilinear_inside(const Texture& tex, int64_t us, int64_t vs, uint32_t
   const __m128i pt = _mm_unpacklo_epi16(_mm_mullo_epi16(t, wt), _mm_mulhi_epu16(t, wt));
   const __m128i pb = _mm_unpacklo_epi16(_mm_mullo_epi16(b, wb), _mm_mulhi_epu16(b, wb));
   finish_sample<B>(_mm_add_epi32(pt, pb), c, a);
+}
+
+// The bilinear sample at (us, vs) = (u, v) - half a texel, all four texels
+// inside the texture.
+template <int B>
+inline void bilinear_inside(const Texture& tex, int64_t us, int64_t vs, uint32_t& c, unsigned& a) {
+  const uint8_t* r0 = tex.mem + ((vs >> 16) - tex.v0) * tex.pitch + (us >> 16) * B;
+  const uint8_t* r1 = r0 + tex.pitch;
+  bilinear4<B>(r0, r0 + B, r1, r1 + B, static_cast<int>((us & 0xFFFF) >> 8), static_cast<int>((vs & 0xFFFF) >> 8),
+               tex.alpha, c, a);
+}
+
+// The sample at (u, v) with the texture's clamps: what Texture::sample gives.
+template <int B>
+inline void sample_fast(const Texture& tex, int64_t u, int64_t v, uint32_t& c, unsigned& a) {
+  if (!tex.bilinear) {
+    const int64_t x = std::clamp<int64_t>(u >> 16, 0, tex.tw - 1), y = std::clamp<int64_t>(v >> 16, tex.v0, tex.v1);
+    c = load(tex.mem + (y - tex.v0) * tex.pitch + x * B, B);
+    a = tex.alpha ? pixel_alpha(c, B) : 255;
+    return;
+  }
+  const int64_t us = u - 0x8000, vs = v - 0x8000;
+  const int64_t xa = std::clamp<int64_t>(us >> 16, 0, tex.tw - 1), xb = std::clamp<int64_t>((us >> 16) + 1, 0, tex.tw - 1);
+  const int64_t ya = std::clamp<int64_t>(vs >> 16, tex.v0, tex.v1), yb = std::clamp<int64_t>((vs >> 16) + 1, tex.v0, tex.v1);
+  const uint8_t* ra = tex.mem + (ya - tex.v0) * tex.pitch;
+  const uint8_t* rb = tex.mem + (yb - tex.v0) * tex.pitch;
+  bilinear4<B>(ra + xa * B, ra + xb * B, rb + xa * B, rb + xb * B, static_cast<int>((us & 0xFFFF) >> 8),
+               static_cast<int>((vs & 0xFFFF) >> 8), tex.alpha, c, a);
 }
 
 // Texel columns of one texture row pair blended vertically (see texture_row).
@@ -1037,7 +1052,7 @@ void fan_row(uint8_t* p, const Texture& tex, Stepper& su, Stepper& sv, int n, bo
   for (int k = 0; k < n; ++k, p += B, su.next(), sv.next()) {
     uint32_t c;
     unsigned a;
-    tex.sample_at<B>(su.value(), sv.value(), c, a);
+    sample_fast<B>(tex, su.value(), sv.value(), c, a);
     store(p, B, blended ? blend_any(c, load(p, B), a * alpha / 255, B) : c);
   }
 }
