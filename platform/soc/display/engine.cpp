@@ -1048,7 +1048,8 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
 
 // n pixels of a fan row at p, sampled where the steppers point.
 template <int B>
-void fan_row(uint8_t* p, const Texture& tex, Stepper& su, Stepper& sv, int n, bool blended, unsigned alpha) {
+void fan_row(uint8_t* p, const Texture& texture, Stepper su, Stepper sv, int n, bool blended, unsigned alpha) {
+  const Texture tex = texture;  // locals: the stores through p may alias anything in memory
   for (int k = 0; k < n; ++k, p += B, su.next(), sv.next()) {
     uint32_t c;
     unsigned a;
@@ -1057,7 +1058,8 @@ void fan_row(uint8_t* p, const Texture& tex, Stepper& su, Stepper& sv, int n, bo
   }
 }
 
-void fan_row(uint8_t* p, const Texture& tex, Stepper& su, Stepper& sv, int n, bool blended, unsigned alpha) {
+void fan_row(uint8_t* p, const Texture& tex, const Stepper& su, const Stepper& sv, int n, bool blended,
+             unsigned alpha) {
   if (tex.bpp == 2) {
     fan_row<2>(p, tex, su, sv, n, blended, alpha);
   } else if (tex.bpp == 4) {
