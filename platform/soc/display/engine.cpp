@@ -236,14 +236,36 @@ void blend32_row_colour(uint8_t* d, uint32_t v, unsigned a, int n) {
   const __m128i s1 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(v | 0xFF000000u)), zero);
   const __m128i sa = _mm_add_epi16(_mm_mullo_epi16(s1, _mm_set1_epi16(static_cast<int16_t>(a))), _mm_set1_epi16(127));
   const __m128i ia = _mm_set1_epi16(static_cast<int16_t>(255 - a));
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i dv = loadu(d + 4 * i);
+  auto four = [&](uint8_t* q) {
+    const __m128i dv = loadu(q);
     const __m128i lo = div255_lanes(_mm_add_epi16(sa, _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), ia)));
     const __m128i hi = div255_lanes(_mm_add_epi16(sa, _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), ia)));
-    storeu(d + 4 * i, _mm_packus_epi16(lo, hi));
+    storeu(q, _mm_packus_epi16(lo, hi));
+  };
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    four(d + 4 * i);
+    four(d + 4 * i + 16);
   }
+  for (; i + 4 <= n; i += 4) four(d + 4 * i);
   for (; i < n; ++i) store(d + 4 * i, 4, blend32(v, load(d + 4 * i, 4), a));
+}
+
+// n 16-bit pixels of d blended with the colour v at constant alpha a (1..254).
+void blend16_row_colour(uint8_t* d, uint16_t v, unsigned a, int n) {
+  const __m128i c31 = _mm_set1_epi16(31), ia = _mm_set1_epi16(static_cast<int16_t>(255 - a));
+  auto term = [&](int sh) { return _mm_set1_epi16(static_cast<int16_t>(((v >> sh) & 31) * a + 127)); };
+  const __m128i sr = term(10), sg = term(5), sb = term(0), top = _mm_set1_epi16(-32768);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i dv = loadu(d + 2 * i);
+    auto ch = [&](__m128i s, int sh) {
+      const __m128i dc = _mm_and_si128(_mm_srli_epi16(dv, sh), c31);
+      return _mm_slli_epi16(div255_lanes(_mm_add_epi16(s, _mm_mullo_epi16(dc, ia))), sh);
+    };
+    storeu(d + 2 * i, _mm_or_si128(_mm_or_si128(ch(sr, 10), ch(sg, 5)), _mm_or_si128(ch(sb, 0), top)));
+  }
+  for (; i < n; ++i) store(d + 2 * i, 2, blend16(v, static_cast<uint16_t>(load(d + 2 * i, 2)), a));
 }
 
 // Eight 16-bit pixels: d blended with s by the eight alphas in av (16-bit lanes).
@@ -302,19 +324,8 @@ void blend_row_const(uint8_t* p, int bpp, uint32_t v, unsigned a, int n, bool pl
     blend32_row_colour(p, v, a, n);
     return;
   }
-  if (bpp == 2 && (reinterpret_cast<uintptr_t>(p) & 1) == 0) {
-    uint16_t* q = reinterpret_cast<uint16_t*>(p);
-    const uint16_t ia = static_cast<uint16_t>(255 - a);
-    const uint16_t sr = static_cast<uint16_t>(((v >> 10) & 31) * a + 127);
-    const uint16_t sg = static_cast<uint16_t>(((v >> 5) & 31) * a + 127);
-    const uint16_t sb = static_cast<uint16_t>((v & 31) * a + 127);
-    for (int i = 0; i < n; ++i) {
-      const uint16_t d = q[i];
-      const uint16_t r = div255_16(static_cast<uint16_t>(sr + ((d >> 10) & 31) * ia));
-      const uint16_t g = div255_16(static_cast<uint16_t>(sg + ((d >> 5) & 31) * ia));
-      const uint16_t b = div255_16(static_cast<uint16_t>(sb + (d & 31) * ia));
-      q[i] = static_cast<uint16_t>(0x8000 | r << 10 | g << 5 | b);
-    }
+  if (bpp == 2) {
+    blend16_row_colour(p, static_cast<uint16_t>(v), a, n);
     return;
   }
   for (int i = 0; i < n; ++i) store(p + i * bpp, bpp, blend_any(v, load(p + i * bpp, bpp), a, bpp));
@@ -1112,9 +1123,12 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
   const size_t row = static_cast<size_t>(t.pitch) * t.bpp;
   if (!(src & 0x20000000)) {
     const uint32_t v = device_colour(regs_[kRegFg], t.bpp);
+    const bool rectangle = !reference_ && lstep == 0 && rstep == 0;  // the same columns on every row
+    int32_t ri0 = 0, ri1 = -1;
+    if (rectangle) cols(j0, ri0, ri1);
     for (int32_t j = j0; j <= j1; ++j) {
-      int32_t i0, i1;
-      cols(j, i0, i1);
+      int32_t i0 = ri0, i1 = ri1;
+      if (!rectangle) cols(j, i0, i1);
       if (i1 < i0) continue;
       blend_row_const(base + (j - j0) * row + static_cast<size_t>(i0 - bx0) * t.bpp, t.bpp, v, alpha, i1 - i0 + 1,
                       reference_);
