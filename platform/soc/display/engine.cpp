@@ -818,7 +818,8 @@ inline void sample_fast(const Texture& tex, int64_t u, int64_t v, uint32_t& c, u
                static_cast<int>((vs & 0xFFFF) >> 8), tex.alpha, c, a);
 }
 
-// Texel columns of one texture row pair blended vertically (see texture_row).
+// Texel columns of one texture row pair blended vertically, two words each
+// (see texture_row).
 void column_sums(const uint8_t* r0, const uint8_t* r1, int bpp, bool alpha, int fv, int n, uint64_t* out);
 
 // Scratch rows of sampled texels and their alphas, blended after sampling.
@@ -914,32 +915,38 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
       for (int k = 0; k < m; ++k) al[k] = static_cast<uint8_t>(pixel_alpha(load(out + k * B, B), B));
   } else if (dv == 0 && m >= 8 && (du < 0 ? -du : du) <= 0x20000) {
     // One row pair for the whole row: each texel column is blended vertically
-    // once (t0 x (256 - fv) + t1 x fv, at most 255 x 256 in a 16-bit lane),
-    // then each sample weights its two columns in 32-bit lanes; the sums are
-    // those of the four-texel formula.
+    // once, V = t0 x (256 - fv) + t1 x fv (at most 255 x 256), and kept as
+    // V >> 8 and V & 255. A sample's sum (256 - fu) Va + fu Vb is then 256 X +
+    // Y with X, Y the same mix of those halves, each fitting a 16-bit lane, and
+    // (256 X + Y + 32768) >> 16 = (X + (Y >> 8) + 128) >> 8 exactly: the four-
+    // texel formula, two samples per vector.
     const int64_t us = u - 0x8000, vs = v - 0x8000, ue = us + (m - 1) * du;
     const int64_t x0 = std::min(us, ue) >> 16, x1 = (std::max(us, ue) >> 16) + 1;
     const int cols = static_cast<int>(x1 - x0 + 1);
-    if (sc.columns.size() < size_t(cols) + 1) sc.columns.resize(size_t(cols) + 1);
+    if (sc.columns.size() < 2 * size_t(cols) + 4) sc.columns.resize(2 * size_t(cols) + 4);
     const uint8_t* r0 = mem + ((vs >> 16) - v0) * pitch + x0 * B;
     column_sums(r0, r0 + pitch, B, tex.alpha, static_cast<int>((vs & 0xFFFF) >> 8), cols, sc.columns.data());
-    const uint64_t* col = sc.columns.data() - x0;
-    // The four channel sums (x 65536) of the sample at uk.
-    auto sums = [col](int64_t uk) {
-      const int fu = static_cast<int>((uk & 0xFFFF) >> 8);
-      const __m128i vab = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + (uk >> 16)));
-      const __m128i w = _mm_add_epi16(_mm_set_epi16(0, 0, 0, 0, 256, 256, 256, 256),
-                                      _mm_mullo_epi16(_mm_set1_epi16(static_cast<int16_t>(fu)),
-                                                      _mm_set_epi16(1, 1, 1, 1, -1, -1, -1, -1)));
-      const __m128i lo = _mm_mullo_epi16(vab, w), hi = _mm_mulhi_epu16(vab, w);
-      const __m128i sum = _mm_add_epi32(_mm_unpacklo_epi16(lo, hi), _mm_unpackhi_epi16(lo, hi));
-      return _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(32768)), 16);
+    const uint64_t* col = sc.columns.data() - 2 * x0;
+    // The channels of the samples at up and uq, in lanes 0-3 and 4-7.
+    auto two = [col](int64_t up, int64_t uq) {
+      const __m128i* ep = reinterpret_cast<const __m128i*>(col + 2 * (up >> 16));
+      const __m128i* eq = reinterpret_cast<const __m128i*>(col + 2 * (uq >> 16));
+      const __m128i pa = _mm_loadu_si128(ep), pb = _mm_loadu_si128(ep + 1);
+      const __m128i qa = _mm_loadu_si128(eq), qb = _mm_loadu_si128(eq + 1);
+      __m128i wr = _mm_cvtsi32_si128(static_cast<int>(((up & 0xFFFF) >> 8) | ((uq & 0xFFFF) >> 8) << 16));
+      wr = _mm_unpacklo_epi16(wr, wr);
+      wr = _mm_unpacklo_epi32(wr, wr);
+      const __m128i wl = _mm_sub_epi16(_mm_set1_epi16(256), wr);
+      const __m128i x = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi64(pa, qa), wl),
+                                      _mm_mullo_epi16(_mm_unpacklo_epi64(pb, qb), wr));
+      const __m128i y = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi64(pa, qa), wl),
+                                      _mm_mullo_epi16(_mm_unpackhi_epi64(pb, qb), wr));
+      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(y, 8)), _mm_set1_epi16(128)), 8);
     };
     int64_t uk = us;
     int k = 0;
     for (; k + 4 <= m; k += 4, uk += 4 * du) {
-      const __m128i px = _mm_packus_epi16(_mm_packs_epi32(sums(uk), sums(uk + du)),
-                                          _mm_packs_epi32(sums(uk + 2 * du), sums(uk + 3 * du)));
+      const __m128i px = _mm_packus_epi16(two(uk, uk + du), two(uk + 2 * du, uk + 3 * du));
       if constexpr (B == 4) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k * 4), px);
       } else if constexpr (B == 2) {
@@ -963,7 +970,7 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
       }
     }
     for (; k < m; ++k, uk += du) {
-      const __m128i one = _mm_packs_epi32(sums(uk), sums(uk));
+      const __m128i one = two(uk, uk);
       const uint32_t q = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(one, one)));
       const uint32_t c = B == 4   ? q
                          : B == 2 ? (0x8000 | ((q >> 19) & 31) << 10 | ((q >> 11) & 31) << 5 | ((q >> 3) & 31))
@@ -993,6 +1000,14 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
   }
 }
 
+// Stores the column sums of two columns (lanes 0-3 and 4-7) as the pairs
+// (V >> 8, V & 255) of each.
+inline void split(uint64_t* out, __m128i v) {
+  const __m128i hi = _mm_srli_epi16(v, 8), lo = _mm_and_si128(v, _mm_set1_epi16(255));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi64(hi, lo));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2), _mm_unpackhi_epi64(hi, lo));
+}
+
 void column_sums(const uint8_t* r0, const uint8_t* r1, int bpp, bool alpha, int fv, int n, uint64_t* out) {
   int x = 0;
   const uint64_t wt = static_cast<uint64_t>(256 - fv), wb = static_cast<uint64_t>(fv);
@@ -1003,7 +1018,7 @@ void column_sums(const uint8_t* r0, const uint8_t* r1, int bpp, bool alpha, int 
     for (; x + 2 <= n; x += 2) {
       const __m128i t = _mm_unpacklo_epi8(_mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + 4 * x)), opaque), zero);
       const __m128i b = _mm_unpacklo_epi8(_mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + 4 * x)), opaque), zero);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_add_epi16(_mm_mullo_epi16(t, vt), _mm_mullo_epi16(b, vb)));
+      split(out + 2 * x, _mm_add_epi16(_mm_mullo_epi16(t, vt), _mm_mullo_epi16(b, vb)));
     }
   }
   if (bpp == 2) {
@@ -1022,12 +1037,10 @@ void column_sums(const uint8_t* r0, const uint8_t* r1, int bpp, bool alpha, int 
     };
     for (; x + 4 <= n; x += 4) {
       const __m128i t = widen4(r0 + 2 * x), b = widen4(r1 + 2 * x);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                       _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), vt),
-                                     _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), vb)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 2),
-                       _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), vt),
-                                     _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), vb)));
+      split(out + 2 * x, _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), vt),
+                                        _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), vb)));
+      split(out + 2 * x + 4, _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), vt),
+                                            _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), vb)));
     }
   }
   auto lanes = [](uint32_t px) {
@@ -1042,7 +1055,9 @@ void column_sums(const uint8_t* r0, const uint8_t* r1, int bpp, bool alpha, int 
     } else {
       t = argb<1>(r0[x], alpha), b = argb<1>(r1[x], alpha);
     }
-    out[x] = lanes(t) * wt + lanes(b) * wb;
+    const uint64_t v = lanes(t) * wt + lanes(b) * wb;
+    out[2 * x] = (v >> 8) & 0x00FF00FF00FF00FFull;
+    out[2 * x + 1] = v & 0x00FF00FF00FF00FFull;
   }
 }
 

@@ -135,9 +135,18 @@ void operation(List& l, Random& r, const Sources& s, const Shape& z) {
       texture(l, r, s, z);
       l({0xF1012010, 0x28, 0x21180000});
       const int n = r(3, 5);
-      for (int k = 0; k < n; ++k)
-        l({0x30000000, fx(r, -8, z.w + 8), fx(r, -6, z.h + 8), uint32_t(r(-0x4000, 0x14000)),
-           uint32_t(r(-0x4000, 0x14000))});
+      // Corners on pixel edges with whole or tiny texture coordinates: samples
+      // fall exactly on texel edges and halves.
+      const bool exact = r.chance(30);
+      const uint32_t uvs[] = {0, 1, 2, 3, 0x8000, 0x10000};
+      for (int k = 0; k < n; ++k) {
+        if (exact) {
+          l({0x30000000, uint32_t(r(-8, z.w + 8)) << 16, uint32_t(r(-6, z.h + 8)) << 16, uvs[r(0, 5)], uvs[r(0, 5)]});
+        } else {
+          l({0x30000000, fx(r, -8, z.w + 8), fx(r, -6, z.h + 8), uint32_t(r(-0x4000, 0x14000)),
+             uint32_t(r(-0x4000, 0x14000))});
+        }
+      }
       l({0x23000000, 0xF1012010, 0x60});
       break;
     }
@@ -188,7 +197,7 @@ TEST(EnginePaths, FastPathsDrawTheReferencePixelsAndNothingElse) {
   VideoBlock list(64 * 1024);
   DrawingEngine fast, reference;
   reference.set_reference_paths(true);
-  for (int iter = 0; iter < 1500; ++iter) {
+  for (int iter = 0; iter < 4000; ++iter) {
     Shape z;
     const int f = r(0, 2);
     z.bpp = f == 0 ? 1 : f == 1 ? 2 : 4;
