@@ -767,16 +767,37 @@ inline void finish_sample(__m128i sum, uint32_t& c, unsigned& a) {
   }
 }
 
+// Four 1555 texels (the low 64 bits of v) as 0xAARRGGBB, as argb<2> widens them.
+inline __m128i widen1555(__m128i v, bool alpha) {
+  const __m128i c31 = _mm_set1_epi32(31);
+  v = _mm_unpacklo_epi16(v, _mm_setzero_si128());
+  auto w = [&](int sh) {
+    const __m128i c = _mm_and_si128(_mm_srli_epi32(v, sh), c31);
+    return _mm_or_si128(_mm_slli_epi32(c, 3), _mm_srli_epi32(c, 2));
+  };
+  const __m128i a = alpha ? _mm_slli_epi32(_mm_srai_epi32(_mm_slli_epi32(v, 16), 31), 24)
+                          : _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  return _mm_or_si128(_mm_or_si128(a, _mm_slli_epi32(w(10), 16)), _mm_or_si128(_mm_slli_epi32(w(5), 8), w(0)));
+}
+
 // The bilinear sample of the four texels t00, t01 (row above), t10, t11 with
 // fractions fu, fv (0..255): the same sums as Texture::sample, the two texels
 // of a row weighted in 16-bit lanes and then the two rows in 32-bit lanes.
 template <int B>
 inline void bilinear4(const uint8_t* t00, const uint8_t* t01, const uint8_t* t10, const uint8_t* t11, int fu, int fv,
                       bool alpha, uint32_t& c, unsigned& a) {
-  const __m128i top = _mm_cvtsi64_si128(
-      static_cast<long long>(uint64_t{argb<B>(load(t01, B), alpha)} << 32 | argb<B>(load(t00, B), alpha)));
-  const __m128i bot = _mm_cvtsi64_si128(
-      static_cast<long long>(uint64_t{argb<B>(load(t11, B), alpha)} << 32 | argb<B>(load(t10, B), alpha)));
+  __m128i top, bot;
+  if constexpr (B == 2) {
+    const uint64_t four = uint64_t{load(t00, 2)} | uint64_t{load(t01, 2)} << 16 | uint64_t{load(t10, 2)} << 32 |
+                          uint64_t{load(t11, 2)} << 48;
+    top = widen1555(_mm_cvtsi64_si128(static_cast<long long>(four)), alpha);
+    bot = _mm_srli_si128(top, 8);
+  } else {
+    top = _mm_cvtsi64_si128(
+        static_cast<long long>(uint64_t{argb<B>(load(t01, B), alpha)} << 32 | argb<B>(load(t00, B), alpha)));
+    bot = _mm_cvtsi64_si128(
+        static_cast<long long>(uint64_t{argb<B>(load(t11, B), alpha)} << 32 | argb<B>(load(t10, B), alpha)));
+  }
   const __m128i zero = _mm_setzero_si128();
   const int16_t lu = static_cast<int16_t>(256 - fu), ru = static_cast<int16_t>(fu);
   const __m128i wu = _mm_set_epi16(ru, ru, ru, ru, lu, lu, lu, lu);
@@ -1022,18 +1043,11 @@ void column_sums(const uint8_t* r0, const uint8_t* r1, int bpp, bool alpha, int 
     }
   }
   if (bpp == 2) {
-    // Four 1555 texels at a time widened to 8-bit channels as argb<2> does.
-    const __m128i zero = _mm_setzero_si128(), c31 = _mm_set1_epi32(31);
+    // Four 1555 texels at a time widened to 8-bit channels.
+    const __m128i zero = _mm_setzero_si128();
     const __m128i vt = _mm_set1_epi16(static_cast<int16_t>(wt)), vb = _mm_set1_epi16(static_cast<int16_t>(wb));
     auto widen4 = [&](const uint8_t* p) {
-      const __m128i v = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-      auto w = [&](int sh) {
-        const __m128i c = _mm_and_si128(_mm_srli_epi32(v, sh), c31);
-        return _mm_or_si128(_mm_slli_epi32(c, 3), _mm_srli_epi32(c, 2));
-      };
-      const __m128i a = alpha ? _mm_slli_epi32(_mm_srai_epi32(_mm_slli_epi32(v, 16), 31), 24)
-                              : _mm_set1_epi32(static_cast<int>(0xFF000000u));
-      return _mm_or_si128(_mm_or_si128(a, _mm_slli_epi32(w(10), 16)), _mm_or_si128(_mm_slli_epi32(w(5), 8), w(0)));
+      return widen1555(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), alpha);
     };
     for (; x + 4 <= n; x += 4) {
       const __m128i t = widen4(r0 + 2 * x), b = widen4(r1 + 2 * x);
