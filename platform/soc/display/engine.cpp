@@ -1088,24 +1088,42 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
 
 // n pixels of a fan row at p, sampled where the steppers point.
 template <int B>
-void fan_row(uint8_t* p, const Texture& texture, Stepper su, Stepper sv, int n, bool blended, unsigned alpha) {
-  const Texture tex = texture;  // locals: the stores through p may alias anything in memory
-  for (int k = 0; k < n; ++k, p += B, su.next(), sv.next()) {
+void fan_row(uint8_t* p, const Texture& texture, Stepper su, Stepper sv, int n, bool blended, unsigned alpha,
+             Scratch& sc) {
+  const Texture tex = texture;  // locals: the stores below may alias anything in memory
+  // The row is sampled into the scratch row first and then written in one
+  // pass, so that the target's stores do not hold up the texture's loads.
+  const bool alphas = blended && tex.alpha;
+  if (sc.texels.size() < size_t(n) * B) sc.texels.resize(size_t(n) * B);
+  if (alphas && sc.alphas.size() < size_t(n)) sc.alphas.resize(size_t(n));
+  uint8_t* const out = sc.texels.data();
+  uint8_t* const al = alphas ? sc.alphas.data() : nullptr;
+  for (int k = 0; k < n; ++k, su.next(), sv.next()) {
     uint32_t c;
     unsigned a;
     sample_fast<B>(tex, su.value(), sv.value(), c, a);
-    store(p, B, blended ? blend_any(c, load(p, B), a * alpha / 255, B) : c);
+    store(out + k * B, B, c);
+    if (alphas) al[k] = static_cast<uint8_t>(a * alpha / 255);
+  }
+  if (!blended) {
+    std::memcpy(p, out, size_t(n) * B);
+  } else if constexpr (B == 4) {
+    blend32_row(p, out, al, alpha, n);
+  } else if constexpr (B == 2) {
+    blend16_row(p, out, al, alpha, n);
+  } else {
+    for (int k = 0; k < n; ++k) p[k] = blend8(out[k], p[k], al ? al[k] : alpha);
   }
 }
 
 void fan_row(uint8_t* p, const Texture& tex, const Stepper& su, const Stepper& sv, int n, bool blended,
-             unsigned alpha) {
+             unsigned alpha, Scratch& sc) {
   if (tex.bpp == 2) {
-    fan_row<2>(p, tex, su, sv, n, blended, alpha);
+    fan_row<2>(p, tex, su, sv, n, blended, alpha, sc);
   } else if (tex.bpp == 4) {
-    fan_row<4>(p, tex, su, sv, n, blended, alpha);
+    fan_row<4>(p, tex, su, sv, n, blended, alpha, sc);
   } else {
-    fan_row<1>(p, tex, su, sv, n, blended, alpha);
+    fan_row<1>(p, tex, su, sv, n, blended, alpha, sc);
   }
 }
 
@@ -1445,6 +1463,7 @@ bool DrawingEngine::exec_primitive() {
   if (tex.mem == nullptr) return fault("texture outside video memory (0x%08X)", phys32(regs_[kRegTexAddr]));
   const bool blended = regs_[kRegSource] & 0x80;
   const unsigned alpha = blended ? (regs_[kRegAlpha] & 0xFF) : 255;
+  Scratch sc{texels_, alphas_, columns_};
   for (size_t k = 1; k + 1 < verts_.size(); ++k) {
     const Vertex* tri[3] = {&verts_[0], &verts_[k], &verts_[k + 1]};
     int64_t X[3], Y[3], U[3], V[3];
@@ -1490,7 +1509,7 @@ bool DrawingEngine::exec_primitive() {
         Stepper su(mix(U, w0, w1, w2), mix(U, e[1].a * 256, e[2].a * 256, e[0].a * 256), area);
         Stepper sv(mix(V, w0, w1, w2), mix(V, e[1].a * 256, e[2].a * 256, e[0].a * 256), area);
         uint8_t* p = base + ((int64_t{j} - box.y0) * t.pitch + (i0 - box.x0)) * t.bpp;
-        fan_row(p, tex, su, sv, i1 - i0 + 1, blended, alpha);
+        fan_row(p, tex, su, sv, i1 - i0 + 1, blended, alpha, sc);
       }
       continue;
     }
