@@ -356,6 +356,16 @@ uint8_t* surface(uint32_t a, int64_t pitch, int bpp, const Rect& r) {
   return region(phys_of(a) + first, last - first);
 }
 
+// True when [a, a + an) and [b, b + bn) share a byte. The fast paths read a
+// whole row (or more) before writing it, so a source that overlaps its target
+// takes the per-pixel path, whose order decides what such a draw reads.
+inline bool overlaps(const uint8_t* a, uint64_t an, const uint8_t* b, uint64_t bn) { return a < b + bn && b < a + an; }
+
+// Bytes of a surface rectangle from its first pixel to past its last.
+inline uint64_t extent(const Rect& r, int64_t pitch, int bpp) {
+  return (static_cast<uint64_t>(r.y1 - r.y0) * pitch + (r.x1 - r.x0) + 1) * bpp;
+}
+
 // 24.8 edge function helpers for triangles.
 struct Edge {
   int64_t a, b, c;  // w(x, y) = a x + b y + c
@@ -584,10 +594,12 @@ bool DrawingEngine::exec_alpha_blend(const uint32_t* op) {
                  phys32(am), phys32(t.addr));
   const bool keyed = (regs_[kRegCopySrc] & 0x2) && bpp == 2;
   const int n = r.x1 - r.x0 + 1;
+  const uint64_t dn = extent(r, t.pitch, bpp);
+  const bool fast = !reference_ && !overlaps(dq, dn, cq, extent(cr, cp, bpp)) && !overlaps(dq, dn, aq, extent(ar, ap, 1));
   for (int32_t j = r.y0; j <= r.y1; ++j) {
-    if (!reference_ && bpp == 4) {
+    if (fast && bpp == 4) {
       blend32_row(dq, cq, aq, 0, n);
-    } else if (!reference_ && bpp == 2 && !keyed) {
+    } else if (fast && bpp == 2 && !keyed) {
       blend16_row(dq, cq, aq, 0, n);
     } else {
       for (int i = 0; i < n; ++i) {
@@ -614,6 +626,9 @@ struct Texture {
   int bpp = 2;
   bool bilinear = false;
   bool alpha = false;  // texels carry alpha
+
+  // Bytes of the rows available.
+  uint64_t extent() const { return static_cast<uint64_t>(v1 - v0) * pitch + static_cast<uint64_t>(tw) * bpp; }
 
   // Colour and alpha of the sample at (u, v) in 16.16 texels, for texels of B
   // bytes (B == bpp).
@@ -1212,7 +1227,8 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
                    uint64_t(tex.v1 - tex.v0) * tex.pitch + uint64_t(tex.tw) * t.bpp);
   if (tex.mem == nullptr) return fault("texture outside video memory (0x%08X)", phys32(regs_[kRegTexAddr]));
   Scratch sc{texels_, alphas_, columns_};
-  if (!reference_ && !blended && !tex.bilinear && lstep == 0 && rstep == 0 && m[1] == 0x10000 && m[2] == 0 &&
+  const bool fast = !reference_ && !overlaps(base, extent(box, t.pitch, t.bpp), tex.mem, tex.extent());
+  if (fast && !blended && !tex.bilinear && lstep == 0 && rstep == 0 && m[1] == 0x10000 && m[2] == 0 &&
       m[4] == 0 && m[5] == 0x10000) {
     // An unscaled picture: every row inside the texture is one copy.
     int32_t i0, i1;
@@ -1241,7 +1257,7 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
     int32_t i0, i1;
     cols(j, i0, i1);
     uint8_t* p = base + (j - j0) * row + static_cast<size_t>(i0 - bx0) * t.bpp;
-    if (!reference_) {
+    if (fast) {
       if (i1 < i0) continue;
       int64_t u, v;
       uv(i0, j, u, v);
@@ -1498,7 +1514,7 @@ bool DrawingEngine::exec_primitive() {
     auto mix = [&](const int64_t (&C)[3], int64_t w0, int64_t w1, int64_t w2) {
       return __int128{w0} * C[0] + __int128{w1} * C[1] + __int128{w2} * C[2];
     };
-    if (!reference_) {
+    if (!reference_ && !overlaps(base, extent(box, t.pitch, t.bpp), tex.mem, tex.extent())) {
       for (int32_t j = box.y0; j <= box.y1; ++j) {
         int32_t i0 = box.x0, i1 = box.x1;
         row_span(e, j, i0, i1);

@@ -63,10 +63,20 @@ uint32_t fx(Random& r, int lo, int hi) {  // 16.16 value in [lo, hi] pixels with
   return static_cast<uint32_t>(r(lo, hi) * 65536 + r(0, 0xFFFF));
 }
 
+// An address in the sources, or now and then one inside the target block
+// itself (written as kInTarget + offset, see run_on).
+constexpr uint32_t kInTarget = 0xDEAD0000;
+uint32_t source(Random& r, const Sources& s, const Shape& z) {
+  if (!r.chance(12)) return s.pixels.phys() + uint32_t(r(0, 64)) * z.bpp;
+  // Often a few pixels from the target's first pixel, so that a row reads
+  // what the same row writes.
+  return kInTarget + uint32_t(r.chance(50) ? kGuardBytes + r(-4, 4) * z.bpp : r(0, 600) * z.bpp);
+}
+
 // Texture registers for a random texture of the sources, and the sampling mode.
 void texture(List& l, Random& r, const Sources& s, const Shape& z) {
   const int tw = r(1, 48), th = r(1, 48);
-  l({0xF1010113, s.pixels.phys() + uint32_t(r(0, 64)) * z.bpp, 0xF1010119, uint32_t(tw) | uint32_t(th) << 16});
+  l({0xF1010113, source(r, s, z), 0xF1010119, uint32_t(tw) | uint32_t(th) << 16});
   l.reg(0x10B, (r.chance(50) ? 0x20 : 0) | (r.chance(40) ? 0x200000 : 0));
   const uint32_t blended = r.chance(50) ? 0x80 : 0;
   l.reg(0x10A, 0x20000600 | blended).reg(0x122, r.chance(30) ? 255 : r.chance(20) ? 0 : r(1, 254));
@@ -93,7 +103,8 @@ void operation(List& l, Random& r, const Sources& s, const Shape& z) {
     case 2: {  // alpha-map blend
       const int w = r(0, z.w + 4), cp = w + r(0, 20), ap = w + r(0, 20), y = r(0, z.h);
       l.reg(0x10C, r.chance(30) ? 2 : 0);
-      l({0xF101011D, s.alpha.phys() + uint32_t(r(0, 63)), 0x1F000000, s.pixels.phys(), uint32_t(cp),
+      l({0xF101011D, r.chance(10) ? kInTarget + uint32_t(r(0, 99)) : s.alpha.phys() + uint32_t(r(0, 63)), 0x1F000000,
+         source(r, s, z), uint32_t(cp),
          xy(r(0, cp - w), r(0, 10)), uint32_t(ap), xy(r(0, ap - w), r(0, 10)), xy(r(0, z.w), y),
          xy(w, r(0, z.h + 10 - y))});
       break;
@@ -182,10 +193,13 @@ std::string describe(const Shape& z, const std::vector<uint32_t>& words) {
 }
 
 bool run_on(DrawingEngine& e, const VideoBlock& list, std::vector<uint32_t> words, uint32_t target) {
-  // Target address register and the copies' destination operand.
+  // Target address register, the copies' destination operand and the sources
+  // placed in the target block.
   for (size_t i = 0; i + 1 < words.size(); ++i) {
     if (words[i] == 0xF1020110) words[i + 1] = target & 0x7FFFFFF;
     if (words[i] == 0x0F440000) words[i + 4] = target;
+    if (words[i] == 0xF1010113 || words[i] == 0xF101011D || words[i] == 0x1F000000)
+      if ((words[i + 1] & 0xFFFF0000) == kInTarget) words[i + 1] = target - kGuardBytes + (words[i + 1] & 0xFFFF);
   }
   std::memcpy(list.data(), words.data(), words.size() * 4);
   return e.run(list.phys(), static_cast<uint32_t>(words.size()));
@@ -206,7 +220,8 @@ TEST(EnginePaths, FastPathsDrawTheReferencePixelsAndNothingElse) {
     z.h = r(1, 40);
     z.pitch = z.w + (r.chance(50) ? 0 : r(1, 9));
     const int misalign = r.chance(10) ? r(1, 3) : 0;  // targets need not be aligned
-    const size_t bytes = size_t(z.pitch) * (z.h + kGuardRows) * z.bpp + 2 * kGuardBytes;
+    // Room after the guard rows for sources placed in the block.
+    const size_t bytes = size_t(z.pitch) * (z.h + kGuardRows) * z.bpp + 2 * kGuardBytes + 32 * 1024;
     VideoBlock a(bytes), b(bytes);
     for (size_t i = 0; i < bytes; ++i) a.data()[i] = static_cast<uint8_t>(r.word());
     std::memcpy(b.data(), a.data(), bytes);
