@@ -234,8 +234,9 @@ struct Surfaces {
 uint32_t mode(int bpp) { return bpp == 4 ? 0x10000 : 0x8000; }
 uint32_t fx(double v) { return static_cast<uint32_t>(static_cast<int32_t>(std::lround(v * 65536.0))); }
 
-// Builds the engine list and the pixman operation of one case.
-void build(Case& c, Surfaces& s, pixman_image_t*& texture_image) {
+// Builds the engine list and the pixman operation of one case; the pixman
+// images it creates go to owned.
+void build(Case& c, Surfaces& s, std::vector<pixman_image_t*>& owned) {
   const Size& z = *c.size;
   const int bpp = c.bpp;
   List l;
@@ -279,6 +280,7 @@ void build(Case& c, Surfaces& s, pixman_image_t*& texture_image) {
       pixman_color_t pc{uint16_t(((p >> 16) & 255) * 257), uint16_t(((p >> 8) & 255) * 257),
                         uint16_t((p & 255) * 257), uint16_t((p >> 24) * 257)};
       pixman_image_t* src = pixman_image_create_solid_fill(&pc);
+      owned.push_back(src);
       pixman_image_unref(solid);
       pixman_image_unref(mask);
       pixman_image_unref(pre);
@@ -298,7 +300,8 @@ void build(Case& c, Surfaces& s, pixman_image_t*& texture_image) {
     }
     case kTexCopy:
     case kImageAlpha: {
-      texture_image = s.make_texture(z.w, z.h);
+      pixman_image_t* texture_image = s.make_texture(z.w, z.h);
+      owned.push_back(texture_image);
       l({0xF1010113, s.texture.phys(), 0xF1010119, uint32_t(z.w) | uint32_t(z.h) << 16}).reg(0x10B, 0);
       l({0xF1060030, 0, 0x10000, 0, 0, 0, 0x10000});
       l.reg(0x122, kAlpha);
@@ -309,6 +312,7 @@ void build(Case& c, Surfaces& s, pixman_image_t*& texture_image) {
       } else {
         pixman_color_t m{0, 0, 0, uint16_t(kAlpha * 257)};
         pixman_image_t* mask = pixman_image_create_solid_fill(&m);
+        owned.push_back(mask);
         c.pixman.run = [src, mask, dst, z] {
           pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, 0, 0, z.x, z.y, z.w, z.h);
         };
@@ -318,7 +322,8 @@ void build(Case& c, Surfaces& s, pixman_image_t*& texture_image) {
     case kScaleNearest:
     case kScaleBilinear: {
       const int tw = ((z.w * 2 + 2) / 3 + 1) & ~1, th = (z.h * 2 + 2) / 3;  // even: pixman rows are whole words
-      texture_image = s.make_texture(tw, th);
+      pixman_image_t* texture_image = s.make_texture(tw, th);
+      owned.push_back(texture_image);
       const uint32_t step = 0x10000 * 2 / 3;
       l({0xF1010113, s.texture.phys(), 0xF1010119, uint32_t(tw) | uint32_t(th) << 16});
       l.reg(0x10B, c.kind == kScaleBilinear ? 0x20 : 0);
@@ -336,7 +341,8 @@ void build(Case& c, Surfaces& s, pixman_image_t*& texture_image) {
     case kRotateNearest:
     case kRotateBilinear: {
       // The picture of the case's size turned 30 degrees about its centre.
-      texture_image = s.make_texture(z.w, z.h);
+      pixman_image_t* texture_image = s.make_texture(z.w, z.h);
+      owned.push_back(texture_image);
       const double a = 30.0 * M_PI / 180.0, ca = std::cos(a), sa = std::sin(a);
       const double cx = z.x + z.w / 2.0, cy = z.y + z.h / 2.0;
       const double corner[4][2] = {{0, 0}, {0, double(z.h)}, {double(z.w), double(z.h)}, {double(z.w), 0}};
@@ -427,7 +433,7 @@ int run_comparison(int rounds, const char* only) {
   Pictures pics;
   Surfaces s32(4, pics), s16(2, pics);
   std::vector<std::unique_ptr<Case>> cases;
-  std::vector<pixman_image_t*> textures;
+  std::vector<pixman_image_t*> owned;
   for (int bpp : {4, 2})
     for (const KindInfo& k : kKinds)
       for (const Size& z : kSizes) {
@@ -438,9 +444,7 @@ int run_comparison(int rounds, const char* only) {
         c->info = &k;
         c->size = &z;
         c->bpp = bpp;
-        pixman_image_t* tex = nullptr;
-        build(*c, bpp == 4 ? s32 : s16, tex);
-        if (tex != nullptr) textures.push_back(tex);
+        build(*c, bpp == 4 ? s32 : s16, owned);
         check(*c, bpp == 4 ? s32 : s16);
         cases.push_back(std::move(c));
       }
@@ -472,7 +476,7 @@ int run_comparison(int rounds, const char* only) {
                 p > 0 ? e / p : 0, m > 0 ? e / m : 0, c->check.c_str());
     all_ok = all_ok && c->ok;
   }
-  for (pixman_image_t* t : textures) pixman_image_unref(t);
+  for (pixman_image_t* p : owned) pixman_image_unref(p);
   return all_ok ? 0 : 1;
 }
 
