@@ -897,7 +897,7 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
   auto clamped = [&](int k) {
     uint32_t c;
     unsigned a;
-    tex.sample_at<B>(u + k * du, v + k * dv, c, a);
+    sample_fast<B>(tex, u + k * du, v + k * dv, c, a);
     uint8_t* q = p + k * B;
     store(q, B, blended ? blend_any(c, load(q, B), a * alpha / 255, B) : c);
   };
