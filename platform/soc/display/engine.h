@@ -143,7 +143,10 @@
 //                               point; the union of all segments is drawn once,
 //                               blended when register 0x109 bit 0x80 is set.
 //                               The textured fan draws triangles (v0, vk, vk+1)
-//                               sampled at (u x tw, v x th), blended by 0x010A.
+//                               sampled at (u x tw, v x th), blended by 0x010A;
+//                               a pixel's coordinates are its centre's
+//                               barycentric mix of the corners', rounded to the
+//                               nearest 1/65536 texel (halves up).
 #pragma once
 
 #include <cstdint>
