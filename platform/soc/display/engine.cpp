@@ -554,6 +554,11 @@ bool DrawingEngine::exec_copy(const uint32_t* op) {
     drow = -drow;
   }
   const bool keyed = (regs_[kRegCopySrc] & 0x2) && bpp == 2;
+  if (!keyed && srow == drow && (srow == static_cast<int64_t>(bytes) || srow == -static_cast<int64_t>(bytes))) {
+    // Whole rows of both surfaces: one block (the same bytes as row by row).
+    std::memmove(srow > 0 ? dq : dq + drow * (rows - 1), srow > 0 ? sq : sq + srow * (rows - 1), bytes * rows);
+    return true;
+  }
   for (int j = 0; j < rows; ++j, sq += srow, dq += drow) {
     if (!keyed) {
       std::memmove(dq, sq, bytes);
