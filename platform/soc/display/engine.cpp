@@ -412,6 +412,11 @@ void row_span(const Edge (&e)[3], int32_t j, int32_t& i0, int32_t& i1) {
 // Texture coordinate of a fan pixel: sum / area rounded to nearest, halves up,
 // exactly (as floor((2 sum + area) / (2 area))).
 inline int64_t floor_div128(__int128 a, int64_t b, int64_t* rem = nullptr) {
+  if (a >= INT64_MIN && a <= INT64_MAX) {  // the common case, in cheaper 64-bit division
+    const int64_t x = static_cast<int64_t>(a), q = floor_div64(x, b);
+    if (rem != nullptr) *rem = x - q * b;
+    return q;
+  }
   __int128 q = a / b, r = a % b;
   if (r < 0) {
     r += b;
@@ -426,9 +431,11 @@ inline int64_t round_div(__int128 sum, int64_t area) { return floor_div128(2 * s
 // by additions only.
 struct Stepper {
   int64_t q, r, dq, dr, den;
-  Stepper(__int128 sum, __int128 step, int64_t area) : den(2 * area) {
+  Stepper(__int128 step, int64_t area) : q(0), r(0), den(2 * area) { dq = floor_div128(2 * step, den, &dr); }
+  // Starts at sum (the step stays).
+  Stepper& at(__int128 sum, int64_t area) {
     q = floor_div128(2 * sum + area, den, &r);
-    dq = floor_div128(2 * step, den, &dr);
+    return *this;
   }
   int64_t value() const { return q; }
   void next() {
@@ -1520,6 +1527,8 @@ bool DrawingEngine::exec_primitive() {
       return __int128{w0} * C[0] + __int128{w1} * C[1] + __int128{w2} * C[2];
     };
     if (!reference_ && !overlaps(base, extent(box, t.pitch, t.bpp), tex.mem, tex.extent())) {
+      Stepper su(mix(U, e[1].a * 256, e[2].a * 256, e[0].a * 256), area);
+      Stepper sv(mix(V, e[1].a * 256, e[2].a * 256, e[0].a * 256), area);
       for (int32_t j = box.y0; j <= box.y1; ++j) {
         int32_t i0 = box.x0, i1 = box.x1;
         row_span(e, j, i0, i1);
@@ -1527,8 +1536,8 @@ bool DrawingEngine::exec_primitive() {
         const int64_t py = int64_t{j} * 256 + 128, px = int64_t{i0} * 256 + 128;
         const int64_t w0 = e[1].a * px + e[1].b * py + e[1].c, w1 = e[2].a * px + e[2].b * py + e[2].c,
                       w2 = e[0].a * px + e[0].b * py + e[0].c;
-        Stepper su(mix(U, w0, w1, w2), mix(U, e[1].a * 256, e[2].a * 256, e[0].a * 256), area);
-        Stepper sv(mix(V, w0, w1, w2), mix(V, e[1].a * 256, e[2].a * 256, e[0].a * 256), area);
+        su.at(mix(U, w0, w1, w2), area);
+        sv.at(mix(V, w0, w1, w2), area);
         uint8_t* p = base + ((int64_t{j} - box.y0) * t.pitch + (i0 - box.x0)) * t.bpp;
         fan_row(p, tex, su, sv, i1 - i0 + 1, blended, alpha, sc);
       }
