@@ -147,21 +147,24 @@ inline uint32_t blend_any(uint32_t s, uint32_t d, unsigned a, int bpp) {
 }
 
 // Writes v over n pixels at p, blended with constant alpha a.
+// bytes of p from a 16-byte pattern, 64 bytes a step; then pixel by pixel.
+inline void fill_bytes(uint8_t* p, size_t bytes, __m128i pattern, int bpp, uint32_t v) {
+  size_t i = 0;
+  for (; i + 64 <= bytes; i += 64) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), pattern);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 16), pattern);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 32), pattern);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 48), pattern);
+  }
+  for (; i + 16 <= bytes; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), pattern);
+  for (; i < bytes; i += bpp) store(p + i, bpp, v);
+}
+
 void fill_row(uint8_t* p, int bpp, uint32_t v, int n) {
   if (bpp == 2) {
-    uint16_t* q = reinterpret_cast<uint16_t*>(p);
-    const uint16_t w = static_cast<uint16_t>(v);
-    if ((reinterpret_cast<uintptr_t>(q) & 1) == 0) {
-      std::fill_n(q, n, w);
-    } else {
-      for (int i = 0; i < n; ++i) store(p + 2 * i, 2, w);
-    }
+    fill_bytes(p, size_t(n) * 2, _mm_set1_epi16(static_cast<int16_t>(v)), 2, v & 0xFFFF);
   } else if (bpp == 4) {
-    if ((reinterpret_cast<uintptr_t>(p) & 3) == 0) {
-      std::fill_n(reinterpret_cast<uint32_t*>(p), n, v);
-    } else {
-      for (int i = 0; i < n; ++i) store(p + 4 * i, 4, v);
-    }
+    fill_bytes(p, size_t(n) * 4, _mm_set1_epi32(static_cast<int>(v)), 4, v);
   } else {
     std::memset(p, static_cast<int>(v & 0xFF), static_cast<size_t>(n));
   }
