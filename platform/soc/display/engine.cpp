@@ -978,15 +978,13 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
     const uint8_t* r0 = mem + ((vs >> 16) - v0) * pitch + x0 * B;
     column_sums(r0, r0 + pitch, B, tex.alpha, static_cast<int>((vs & 0xFFFF) >> 8), cols, sc.columns.data());
     const uint64_t* col = sc.columns.data() - 2 * x0;
-    // The channels of the samples at up and uq, in lanes 0-3 and 4-7.
-    auto two = [col](int64_t up, int64_t uq) {
+    // The channels of the samples at up and uq, in lanes 0-3 and 4-7; wr holds
+    // their fu in those lanes.
+    auto two_at = [col](int64_t up, int64_t uq, __m128i wr) {
       const __m128i* ep = reinterpret_cast<const __m128i*>(col + 2 * (up >> 16));
       const __m128i* eq = reinterpret_cast<const __m128i*>(col + 2 * (uq >> 16));
       const __m128i pa = _mm_loadu_si128(ep), pb = _mm_loadu_si128(ep + 1);
       const __m128i qa = _mm_loadu_si128(eq), qb = _mm_loadu_si128(eq + 1);
-      __m128i wr = _mm_cvtsi32_si128(static_cast<int>(((up & 0xFFFF) >> 8) | ((uq & 0xFFFF) >> 8) << 16));
-      wr = _mm_unpacklo_epi16(wr, wr);
-      wr = _mm_unpacklo_epi32(wr, wr);
       const __m128i wl = _mm_sub_epi16(_mm_set1_epi16(256), wr);
       const __m128i x = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi64(pa, qa), wl),
                                       _mm_mullo_epi16(_mm_unpacklo_epi64(pb, qb), wr));
@@ -994,10 +992,23 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
                                       _mm_mullo_epi16(_mm_unpackhi_epi64(pb, qb), wr));
       return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(y, 8)), _mm_set1_epi16(128)), 8);
     };
+    // The low 16 bits of up and uq in lanes 0-3 and 4-7: they step by du in
+    // 16-bit lanes, and fu is their top byte.
+    auto fractions = [](int64_t up, int64_t uq) {
+      return _mm_set_epi16(static_cast<int16_t>(uq), static_cast<int16_t>(uq), static_cast<int16_t>(uq),
+                           static_cast<int16_t>(uq), static_cast<int16_t>(up), static_cast<int16_t>(up),
+                           static_cast<int16_t>(up), static_cast<int16_t>(up));
+    };
+    auto two = [&](int64_t up, int64_t uq) { return two_at(up, uq, _mm_srli_epi16(fractions(up, uq), 8)); };
     int64_t uk = us;
     int k = 0;
+    __m128i f01 = fractions(uk, uk + du), f23 = fractions(uk + 2 * du, uk + 3 * du);
+    const __m128i step4 = _mm_set1_epi16(static_cast<int16_t>(4 * du));
     for (; k + 4 <= m; k += 4, uk += 4 * du) {
-      const __m128i px = _mm_packus_epi16(two(uk, uk + du), two(uk + 2 * du, uk + 3 * du));
+      const __m128i px = _mm_packus_epi16(two_at(uk, uk + du, _mm_srli_epi16(f01, 8)),
+                                          two_at(uk + 2 * du, uk + 3 * du, _mm_srli_epi16(f23, 8)));
+      f01 = _mm_add_epi16(f01, step4);
+      f23 = _mm_add_epi16(f23, step4);
       if constexpr (B == 4) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k * 4), px);
       } else if constexpr (B == 2) {
