@@ -1506,71 +1506,110 @@ bool DrawingEngine::exec_primitive() {
   const bool blended = regs_[kRegSource] & 0x80;
   const unsigned alpha = blended ? (regs_[kRegAlpha] & 0xFF) : 255;
   Scratch sc{texels_, alphas_, columns_};
+  // u and v are the barycentric mix of the corners' coordinates, (w0 U0 + w1
+  // U1 + w2 U2) / area rounded; along a row each weight grows by its edge's
+  // a x 256.
+  auto mix = [](const int64_t (&C)[3], int64_t w0, int64_t w1, int64_t w2) {
+    return __int128{w0} * C[0] + __int128{w1} * C[1] + __int128{w2} * C[2];
+  };
+  struct Tri {
+    Edge e[3];
+    int64_t U[3], V[3], area;
+    Rect box;
+    uint8_t* base;
+  };
+  std::vector<Tri> tris;
+  tris.reserve(verts_.size() - 2);
+  bool outside = false;  // a triangle outside video memory ends the fan there
   for (size_t k = 1; k + 1 < verts_.size(); ++k) {
     const Vertex* tri[3] = {&verts_[0], &verts_[k], &verts_[k + 1]};
-    int64_t X[3], Y[3], U[3], V[3];
+    Tri d;
+    int64_t X[3], Y[3];
     for (int q = 0; q < 3; ++q) {
       X[q] = tri[q]->x >> 8;  // 24.8, edges on integers
       Y[q] = tri[q]->y >> 8;
-      U[q] = int64_t{tri[q]->u} * tex.tw;  // 16.16 texels
-      V[q] = int64_t{tri[q]->v} * tex.th;
+      d.U[q] = int64_t{tri[q]->u} * tex.tw;  // 16.16 texels
+      d.V[q] = int64_t{tri[q]->v} * tex.th;
     }
-    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
-    if (area == 0) continue;
-    if (area < 0) {
+    d.area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+    if (d.area == 0) continue;
+    if (d.area < 0) {
       std::swap(X[1], X[2]);
       std::swap(Y[1], Y[2]);
-      std::swap(U[1], U[2]);
-      std::swap(V[1], V[2]);
-      area = -area;
+      std::swap(d.U[1], d.U[2]);
+      std::swap(d.V[1], d.V[2]);
+      d.area = -d.area;
     }
-    const Edge e[3] = {make_edge(X[0], Y[0], X[1], Y[1]), make_edge(X[1], Y[1], X[2], Y[2]),
-                       make_edge(X[2], Y[2], X[0], Y[0])};
-    Rect box{static_cast<int32_t>(std::min({X[0], X[1], X[2]}) >> 8),
-             static_cast<int32_t>(std::min({Y[0], Y[1], Y[2]}) >> 8),
-             static_cast<int32_t>(std::max({X[0], X[1], X[2]}) >> 8),
-             static_cast<int32_t>(std::max({Y[0], Y[1], Y[2]}) >> 8)};
-    box = intersect(box, t);
-    if (box.empty()) continue;
-    uint8_t* base = surface(t.addr, t.pitch, t.bpp, box);
-    if (base == nullptr) return fault("textured fan outside video memory (target 0x%08X)", phys32(t.addr));
-    // u and v are the barycentric mix of the corners' coordinates, (w0 U0 + w1
-    // U1 + w2 U2) / area rounded; along a row each weight grows by its edge's
-    // a x 256.
-    auto mix = [&](const int64_t (&C)[3], int64_t w0, int64_t w1, int64_t w2) {
-      return __int128{w0} * C[0] + __int128{w1} * C[1] + __int128{w2} * C[2];
-    };
-    if (!reference_ && !overlaps(base, extent(box, t.pitch, t.bpp), tex.mem, tex.extent())) {
-      Stepper su(mix(U, e[1].a * 256, e[2].a * 256, e[0].a * 256), area);
-      Stepper sv(mix(V, e[1].a * 256, e[2].a * 256, e[0].a * 256), area);
-      for (int32_t j = box.y0; j <= box.y1; ++j) {
-        int32_t i0 = box.x0, i1 = box.x1;
+    d.e[0] = make_edge(X[0], Y[0], X[1], Y[1]);
+    d.e[1] = make_edge(X[1], Y[1], X[2], Y[2]);
+    d.e[2] = make_edge(X[2], Y[2], X[0], Y[0]);
+    d.box = intersect(Rect{static_cast<int32_t>(std::min({X[0], X[1], X[2]}) >> 8),
+                           static_cast<int32_t>(std::min({Y[0], Y[1], Y[2]}) >> 8),
+                           static_cast<int32_t>(std::max({X[0], X[1], X[2]}) >> 8),
+                           static_cast<int32_t>(std::max({Y[0], Y[1], Y[2]}) >> 8)},
+                      t);
+    if (d.box.empty()) continue;
+    d.base = surface(t.addr, t.pitch, t.bpp, d.box);
+    if (d.base == nullptr) {
+      outside = true;
+      break;
+    }
+    tris.push_back(d);
+  }
+  bool fast = !reference_;
+  for (const Tri& d : tris) fast = fast && !overlaps(d.base, extent(d.box, t.pitch, t.bpp), tex.mem, tex.extent());
+  if (fast) {
+    // Row by row across all triangles, as one scan of the whole fan (each
+    // pixel still gets its triangles in order): the texture rows one target
+    // row needs are read once for all the triangles that cross it.
+    std::vector<std::pair<Stepper, Stepper>> steps;
+    steps.reserve(tris.size());
+    int32_t y0 = INT32_MAX, y1 = INT32_MIN;
+    for (const Tri& d : tris) {
+      const Edge(&e)[3] = d.e;
+      steps.emplace_back(Stepper(mix(d.U, e[1].a * 256, e[2].a * 256, e[0].a * 256), d.area),
+                         Stepper(mix(d.V, e[1].a * 256, e[2].a * 256, e[0].a * 256), d.area));
+      y0 = std::min(y0, d.box.y0);
+      y1 = std::max(y1, d.box.y1);
+    }
+    for (int32_t j = y0; j <= y1; ++j) {
+      for (size_t q = 0; q < tris.size(); ++q) {
+        const Tri& d = tris[q];
+        if (j < d.box.y0 || j > d.box.y1) continue;
+        const Edge(&e)[3] = d.e;
+        int32_t i0 = d.box.x0, i1 = d.box.x1;
         row_span(e, j, i0, i1);
         if (i1 < i0) continue;
         const int64_t py = int64_t{j} * 256 + 128, px = int64_t{i0} * 256 + 128;
         const int64_t w0 = e[1].a * px + e[1].b * py + e[1].c, w1 = e[2].a * px + e[2].b * py + e[2].c,
                       w2 = e[0].a * px + e[0].b * py + e[0].c;
-        su.at(mix(U, w0, w1, w2), area);
-        sv.at(mix(V, w0, w1, w2), area);
-        uint8_t* p = base + ((int64_t{j} - box.y0) * t.pitch + (i0 - box.x0)) * t.bpp;
+        Stepper& su = steps[q].first;
+        Stepper& sv = steps[q].second;
+        su.at(mix(d.U, w0, w1, w2), d.area);
+        sv.at(mix(d.V, w0, w1, w2), d.area);
+        uint8_t* p = d.base + ((int64_t{j} - d.box.y0) * t.pitch + (i0 - d.box.x0)) * t.bpp;
         fan_row(p, tex, su, sv, i1 - i0 + 1, blended, alpha, sc);
       }
-      continue;
     }
-    for (int32_t j = box.y0; j <= box.y1; ++j) {
-      const int64_t py = int64_t{j} * 256 + 128;
-      uint8_t* p = base + (int64_t{j} - box.y0) * t.pitch * t.bpp;
-      for (int32_t i = box.x0; i <= box.x1; ++i, p += t.bpp) {
-        const int64_t px = int64_t{i} * 256 + 128;
-        const int64_t w0 = e[1].a * px + e[1].b * py + e[1].c;  // weight of vertex 0
-        const int64_t w1 = e[2].a * px + e[2].b * py + e[2].c;  // vertex 1
-        const int64_t w2 = e[0].a * px + e[0].b * py + e[0].c;  // vertex 2
-        if (!inside(e[1], w0) || !inside(e[2], w1) || !inside(e[0], w2)) continue;
-        const int64_t u = round_div(mix(U, w0, w1, w2), area), v = round_div(mix(V, w0, w1, w2), area);
-        put_texel(p, t.bpp, tex, u, v, blended, alpha);
+  } else {
+    for (const Tri& d : tris) {
+      const Edge(&e)[3] = d.e;
+      for (int32_t j = d.box.y0; j <= d.box.y1; ++j) {
+        const int64_t py = int64_t{j} * 256 + 128;
+        uint8_t* p = d.base + (int64_t{j} - d.box.y0) * t.pitch * t.bpp;
+        for (int32_t i = d.box.x0; i <= d.box.x1; ++i, p += t.bpp) {
+          const int64_t px = int64_t{i} * 256 + 128;
+          const int64_t w0 = e[1].a * px + e[1].b * py + e[1].c;  // weight of vertex 0
+          const int64_t w1 = e[2].a * px + e[2].b * py + e[2].c;  // vertex 1
+          const int64_t w2 = e[0].a * px + e[0].b * py + e[0].c;  // vertex 2
+          if (!inside(e[1], w0) || !inside(e[2], w1) || !inside(e[0], w2)) continue;
+          const int64_t u = round_div(mix(d.U, w0, w1, w2), d.area), v = round_div(mix(d.V, w0, w1, w2), d.area);
+          put_texel(p, t.bpp, tex, u, v, blended, alpha);
+        }
       }
     }
   }
+  if (outside) return fault("textured fan outside video memory (target 0x%08X)", phys32(t.addr));
   return true;
 }
 
