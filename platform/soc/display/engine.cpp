@@ -1139,12 +1139,34 @@ void fan_row(uint8_t* p, const Texture& texture, Stepper su, Stepper sv, int n, 
   if (alphas && sc.alphas.size() < size_t(n)) sc.alphas.resize(size_t(n));
   uint8_t* const out = sc.texels.data();
   uint8_t* const al = alphas ? sc.alphas.data() : nullptr;
+  if (!tex.bilinear && !alphas) {
+    // Nearest texels, colour only: the loop keeps every value in a register
+    // (both steppers share their denominator, twice the triangle's area).
+    const uint8_t* const row0 = tex.mem - int64_t{tex.v0} * tex.pitch;
+    const int64_t pitch = tex.pitch, y0 = tex.v0, y1 = tex.v1, x1 = tex.tw - 1, den = su.den;
+    int64_t uq = su.q, ur = su.r, vq = sv.q, vr = sv.r;
+    const int64_t udq = su.dq, udr = su.dr, vdq = sv.dq, vdr = sv.dr;
+    for (int k = 0; k < n; ++k) {
+      const int64_t x = std::clamp<int64_t>(uq >> 16, 0, x1), y = std::clamp<int64_t>(vq >> 16, y0, y1);
+      store(out + k * B, B, load(row0 + y * pitch + x * B, B));
+      uq += udq;
+      ur += udr;
+      vq += vdq;
+      vr += vdr;
+      const bool cu = ur >= den, cv = vr >= den;
+      ur -= cu ? den : 0;
+      uq += cu;
+      vr -= cv ? den : 0;
+      vq += cv;
+    }
+  } else {
   for (int k = 0; k < n; ++k, su.next(), sv.next()) {
     uint32_t c;
     unsigned a;
     sample_fast<B>(tex, su.value(), sv.value(), c, a);
     store(out + k * B, B, c);
     if (alphas) al[k] = static_cast<uint8_t>(a * alpha / 255);
+  }
   }
   if (!blended) {
     std::memcpy(p, out, size_t(n) * B);
