@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config python3
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   libpng-dev zlib1g-dev libfreetype-dev libharfbuzz-dev libfribidi-dev
   fonts-dejavu-core fonts-dejavu-extra
 )

@@ -1,11 +1,18 @@
 // Drawing-engine throughput over a full 1280 x 422 16-bit layer, each operation
 // reported as a ratio to a plain memcpy of the same bytes measured in the same
 // run (counter "vs_memcpy": 1.0 = as fast as memcpy).
+//
+// With --compare[=ROUNDS] it instead runs every blend and texture case side by
+// side with pixman and memcpy (see bench_compare.cpp); --only=TEXT limits the
+// cases to those whose "name size format" contains TEXT ("fill 64x64 16").
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
+#include "soc/display/bench_compare.h"
 #include "soc/display/engine.h"
 #include "soc/display/test_support.h"
 
@@ -107,4 +114,18 @@ BENCHMARK(BM_OpaqueFill);
 BENCHMARK(BM_Copy);
 BENCHMARK(BM_BlendedFill);
 BENCHMARK(BM_AlphaMapBlend);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  int rounds = 0;
+  const char* only = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--compare") == 0) rounds = 15;
+    if (std::strncmp(argv[i], "--compare=", 10) == 0) rounds = std::max(1, std::atoi(argv[i] + 10));
+    if (std::strncmp(argv[i], "--only=", 7) == 0) only = argv[i] + 7;
+  }
+  if (rounds > 0) return soc::display::bench::run_comparison(rounds, only);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

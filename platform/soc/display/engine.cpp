@@ -1,5 +1,7 @@
 #include "soc/display/engine.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -145,53 +147,191 @@ inline uint32_t blend_any(uint32_t s, uint32_t d, unsigned a, int bpp) {
 }
 
 // Writes v over n pixels at p, blended with constant alpha a.
+// bytes of p from a 16-byte pattern, 64 bytes a step; then pixel by pixel.
+inline void fill_bytes(uint8_t* p, size_t bytes, __m128i pattern, int bpp, uint32_t v) {
+  size_t i = 0;
+  for (; i + 64 <= bytes; i += 64) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), pattern);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 16), pattern);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 32), pattern);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 48), pattern);
+  }
+  for (; i + 16 <= bytes; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), pattern);
+  for (; i < bytes; i += bpp) store(p + i, bpp, v);
+}
+
 void fill_row(uint8_t* p, int bpp, uint32_t v, int n) {
   if (bpp == 2) {
-    uint16_t* q = reinterpret_cast<uint16_t*>(p);
-    const uint16_t w = static_cast<uint16_t>(v);
-    if ((reinterpret_cast<uintptr_t>(q) & 1) == 0) {
-      std::fill_n(q, n, w);
-    } else {
-      for (int i = 0; i < n; ++i) store(p + 2 * i, 2, w);
-    }
+    fill_bytes(p, size_t(n) * 2, _mm_set1_epi16(static_cast<int16_t>(v)), 2, v & 0xFFFF);
   } else if (bpp == 4) {
-    if ((reinterpret_cast<uintptr_t>(p) & 3) == 0) {
-      std::fill_n(reinterpret_cast<uint32_t*>(p), n, v);
-    } else {
-      for (int i = 0; i < n; ++i) store(p + 4 * i, 4, v);
-    }
+    fill_bytes(p, size_t(n) * 4, _mm_set1_epi32(static_cast<int>(v)), 4, v);
   } else {
     std::memset(p, static_cast<int>(v & 0xFF), static_cast<size_t>(n));
   }
 }
 
-void blend_row_const(uint8_t* p, int bpp, uint32_t v, unsigned a, int n) {
+// ---- rows of 32- and 16-bit blends, four or eight pixels at a time ------
+// Each gives exactly blend32 / blend16 per pixel: the channels are computed in
+// 16-bit lanes as (s x a + d x (255 - a) + 127) / 255 with the exact division
+// of div255_16; a 32-bit alpha lane takes 255 for s, which yields
+// a + da x (255 - a) / 255, and a = 255 selects the source pixel unchanged.
+
+inline __m128i loadu(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void storeu(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+// x / 255 in each 16-bit lane, exact for every 16-bit x.
+inline __m128i div255_lanes(__m128i x) {
+  return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<int16_t>(0x8081))), 7);
+}
+
+// Four 32-bit pixels: d blended with s by the four alphas in the bytes of a4.
+inline __m128i blend32x4(__m128i s, __m128i d, uint32_t a4) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i av = _mm_cvtsi32_si128(static_cast<int>(a4));
+  av = _mm_unpacklo_epi8(av, av);
+  av = _mm_unpacklo_epi16(av, av);  // each alpha in all four bytes of its pixel
+  const __m128i full = _mm_cmpeq_epi32(av, _mm_set1_epi32(-1));
+  const __m128i s1 = _mm_or_si128(s, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+  const __m128i c255 = _mm_set1_epi16(255), c127 = _mm_set1_epi16(127);
+  const __m128i alo = _mm_unpacklo_epi8(av, zero), ahi = _mm_unpackhi_epi8(av, zero);
+  __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s1, zero), alo),
+                             _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(c255, alo)));
+  __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s1, zero), ahi),
+                             _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(c255, ahi)));
+  lo = div255_lanes(_mm_add_epi16(lo, c127));
+  hi = div255_lanes(_mm_add_epi16(hi, c127));
+  const __m128i m = _mm_packus_epi16(lo, hi);
+  return _mm_or_si128(_mm_and_si128(full, s), _mm_andnot_si128(full, m));
+}
+
+// n 32-bit pixels of s blended into d, each by its byte of a, or all by ca when
+// a is null. Groups of four whose alphas are all 0 are skipped, all 255 copied.
+void blend32_row(uint8_t* d, const uint8_t* s, const uint8_t* a, unsigned ca, int n) {
+  int i = 0;
+  if (a == nullptr && ca > 0 && ca < 255) {
+    // One alpha for the row: its lanes once.
+    const __m128i zero = _mm_setzero_si128(), c127 = _mm_set1_epi16(127);
+    const __m128i av = _mm_set1_epi16(static_cast<int16_t>(ca)), ia = _mm_set1_epi16(static_cast<int16_t>(255 - ca));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+      const __m128i sv = _mm_or_si128(loadu(s + 4 * i), opaque), dv = loadu(d + 4 * i);
+      const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), av),
+                                       _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), ia));
+      const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), av),
+                                       _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), ia));
+      storeu(d + 4 * i, _mm_packus_epi16(div255_lanes(_mm_add_epi16(lo, c127)), div255_lanes(_mm_add_epi16(hi, c127))));
+    }
+  }
+  const uint32_t c4 = ca * 0x01010101u;
+  for (; i + 4 <= n; i += 4) {
+    uint32_t a4 = c4;
+    if (a != nullptr) std::memcpy(&a4, a + i, 4);
+    if (a4 == 0) continue;
+    const __m128i sv = loadu(s + 4 * i);
+    storeu(d + 4 * i, a4 == 0xFFFFFFFFu ? sv : blend32x4(sv, loadu(d + 4 * i), a4));
+  }
+  for (; i < n; ++i) store(d + 4 * i, 4, blend32(load(s + 4 * i, 4), load(d + 4 * i, 4), a ? a[i] : ca));
+}
+
+// n 32-bit pixels of d blended with the colour v at constant alpha a (1..254).
+void blend32_row_colour(uint8_t* d, uint32_t v, unsigned a, int n) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i s1 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(v | 0xFF000000u)), zero);
+  const __m128i sa = _mm_add_epi16(_mm_mullo_epi16(s1, _mm_set1_epi16(static_cast<int16_t>(a))), _mm_set1_epi16(127));
+  const __m128i ia = _mm_set1_epi16(static_cast<int16_t>(255 - a));
+  auto four = [&](uint8_t* q) {
+    const __m128i dv = loadu(q);
+    const __m128i lo = div255_lanes(_mm_add_epi16(sa, _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), ia)));
+    const __m128i hi = div255_lanes(_mm_add_epi16(sa, _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), ia)));
+    storeu(q, _mm_packus_epi16(lo, hi));
+  };
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    four(d + 4 * i);
+    four(d + 4 * i + 16);
+  }
+  for (; i + 4 <= n; i += 4) four(d + 4 * i);
+  for (; i < n; ++i) store(d + 4 * i, 4, blend32(v, load(d + 4 * i, 4), a));
+}
+
+// n 16-bit pixels of d blended with the colour v at constant alpha a (1..254).
+void blend16_row_colour(uint8_t* d, uint16_t v, unsigned a, int n) {
+  const __m128i c31 = _mm_set1_epi16(31), ia = _mm_set1_epi16(static_cast<int16_t>(255 - a));
+  auto term = [&](int sh) { return _mm_set1_epi16(static_cast<int16_t>(((v >> sh) & 31) * a + 127)); };
+  const __m128i sr = term(10), sg = term(5), sb = term(0), top = _mm_set1_epi16(-32768);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i dv = loadu(d + 2 * i);
+    auto ch = [&](__m128i s, int sh) {
+      const __m128i dc = _mm_and_si128(_mm_srli_epi16(dv, sh), c31);
+      return _mm_slli_epi16(div255_lanes(_mm_add_epi16(s, _mm_mullo_epi16(dc, ia))), sh);
+    };
+    storeu(d + 2 * i, _mm_or_si128(_mm_or_si128(ch(sr, 10), ch(sg, 5)), _mm_or_si128(ch(sb, 0), top)));
+  }
+  for (; i < n; ++i) store(d + 2 * i, 2, blend16(v, static_cast<uint16_t>(load(d + 2 * i, 2)), a));
+}
+
+// Eight 16-bit pixels: d blended with s by the eight alphas in av (16-bit lanes).
+inline __m128i blend16x8(__m128i s, __m128i d, __m128i av) {
+  const __m128i c31 = _mm_set1_epi16(31), c127 = _mm_set1_epi16(127);
+  const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), av);
+  auto ch = [&](int sh) {
+    const __m128i sc = _mm_and_si128(_mm_srli_epi16(s, sh), c31), dc = _mm_and_si128(_mm_srli_epi16(d, sh), c31);
+    const __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sc, av), _mm_mullo_epi16(dc, ia)), c127);
+    return _mm_slli_epi16(div255_lanes(t), sh);
+  };
+  const __m128i m = _mm_or_si128(_mm_or_si128(ch(10), ch(5)), _mm_or_si128(ch(0), _mm_set1_epi16(-32768)));
+  const __m128i none = _mm_cmpeq_epi16(av, _mm_setzero_si128()), full = _mm_cmpeq_epi16(av, _mm_set1_epi16(255));
+  const __m128i r = _mm_or_si128(_mm_and_si128(none, d), _mm_andnot_si128(none, m));
+  return _mm_or_si128(_mm_and_si128(full, s), _mm_andnot_si128(full, r));
+}
+
+// n 16-bit pixels of s blended into d, each by its byte of a, or all by ca when
+// a is null; groups of eight all 0 are skipped, all 255 copied.
+void blend16_row(uint8_t* d, const uint8_t* s, const uint8_t* a, unsigned ca, int n) {
+  int i = 0;
+  const __m128i cav = _mm_set1_epi16(static_cast<int16_t>(ca));
+  for (; i + 8 <= n; i += 8) {
+    __m128i av = cav;
+    if (a != nullptr) {
+      uint64_t a8;
+      std::memcpy(&a8, a + i, 8);
+      if (a8 == 0) continue;
+      if (a8 == ~uint64_t{0}) {
+        storeu(d + 2 * i, loadu(s + 2 * i));
+        continue;
+      }
+      av = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)), _mm_setzero_si128());
+    }
+    storeu(d + 2 * i, blend16x8(loadu(s + 2 * i), loadu(d + 2 * i), av));
+  }
+  for (; i < n; ++i) {
+    const uint16_t v = blend16(static_cast<uint16_t>(load(s + 2 * i, 2)), static_cast<uint16_t>(load(d + 2 * i, 2)),
+                               a ? a[i] : ca);
+    store(d + 2 * i, 2, v);
+  }
+}
+
+// v over n pixels at p blended with constant alpha a; plain = pixel by pixel.
+void blend_row_const(uint8_t* p, int bpp, uint32_t v, unsigned a, int n, bool plain) {
+  if (plain) {
+    for (int i = 0; i < n; ++i) store(p + i * bpp, bpp, blend_any(v, load(p + i * bpp, bpp), a, bpp));
+    return;
+  }
   if (a >= 255) {
     fill_row(p, bpp, v, n);
     return;
   }
   if (a == 0) return;
-  if (bpp == 2 && (reinterpret_cast<uintptr_t>(p) & 1) == 0) {
-    uint16_t* q = reinterpret_cast<uint16_t*>(p);
-    const uint16_t ia = static_cast<uint16_t>(255 - a);
-    const uint16_t sr = static_cast<uint16_t>(((v >> 10) & 31) * a + 127);
-    const uint16_t sg = static_cast<uint16_t>(((v >> 5) & 31) * a + 127);
-    const uint16_t sb = static_cast<uint16_t>((v & 31) * a + 127);
-    for (int i = 0; i < n; ++i) {
-      const uint16_t d = q[i];
-      const uint16_t r = div255_16(static_cast<uint16_t>(sr + ((d >> 10) & 31) * ia));
-      const uint16_t g = div255_16(static_cast<uint16_t>(sg + ((d >> 5) & 31) * ia));
-      const uint16_t b = div255_16(static_cast<uint16_t>(sb + (d & 31) * ia));
-      q[i] = static_cast<uint16_t>(0x8000 | r << 10 | g << 5 | b);
-    }
+  if (bpp == 4) {
+    blend32_row_colour(p, v, a, n);
+    return;
+  }
+  if (bpp == 2) {
+    blend16_row_colour(p, static_cast<uint16_t>(v), a, n);
     return;
   }
   for (int i = 0; i < n; ++i) store(p + i * bpp, bpp, blend_any(v, load(p + i * bpp, bpp), a, bpp));
-}
-
-// One row of an alpha-map blend (the rows never overlap).
-void blend_row_map(uint16_t* __restrict d, const uint16_t* __restrict c, const uint8_t* __restrict a, int n) {
-  for (int i = 0; i < n; ++i) d[i] = blend16(c[i], d[i], a[i]);
 }
 
 // The drawable window of the current target.
@@ -219,6 +359,16 @@ uint8_t* surface(uint32_t a, int64_t pitch, int bpp, const Rect& r) {
   return region(phys_of(a) + first, last - first);
 }
 
+// True when [a, a + an) and [b, b + bn) share a byte. The fast paths read a
+// whole row (or more) before writing it, so a source that overlaps its target
+// takes the per-pixel path, whose order decides what such a draw reads.
+inline bool overlaps(const uint8_t* a, uint64_t an, const uint8_t* b, uint64_t bn) { return a < b + bn && b < a + an; }
+
+// Bytes of a surface rectangle from its first pixel to past its last.
+inline uint64_t extent(const Rect& r, int64_t pitch, int bpp) {
+  return (static_cast<uint64_t>(r.y1 - r.y0) * pitch + (r.x1 - r.x0) + 1) * bpp;
+}
+
 // 24.8 edge function helpers for triangles.
 struct Edge {
   int64_t a, b, c;  // w(x, y) = a x + b y + c
@@ -236,6 +386,69 @@ Edge make_edge(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
 }
 
 inline bool inside(const Edge& e, int64_t w) { return w > 0 || (w == 0 && e.top_left); }
+
+inline int64_t floor_div64(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// Narrows [i0, i1] to the pixels of row j inside all three edges: each edge's
+// function grows by a x 256 per pixel, so its inside test bounds i once.
+void row_span(const Edge (&e)[3], int32_t j, int32_t& i0, int32_t& i1) {
+  const int64_t py = int64_t{j} * 256 + 128;
+  int64_t lo = i0, hi = i1;
+  for (const Edge& ed : e) {
+    const int64_t a = ed.a * 256, b = ed.a * 128 + ed.b * py + ed.c;  // w(i) = a i + b
+    const int64_t need = ed.top_left ? 0 : 1;                         // inside: w >= need
+    if (a > 0) {
+      lo = std::max(lo, -floor_div64(b - need, a));
+    } else if (a < 0) {
+      hi = std::min(hi, floor_div64(b - need, -a));
+    } else if (b < need) {
+      hi = lo - 1;
+    }
+  }
+  i0 = static_cast<int32_t>(lo);
+  i1 = static_cast<int32_t>(std::max(hi, lo - 1));
+}
+
+// Texture coordinate of a fan pixel: sum / area rounded to nearest, halves up,
+// exactly (as floor((2 sum + area) / (2 area))).
+inline int64_t floor_div128(__int128 a, int64_t b, int64_t* rem = nullptr) {
+  if (a >= INT64_MIN && a <= INT64_MAX) {  // the common case, in cheaper 64-bit division
+    const int64_t x = static_cast<int64_t>(a), q = floor_div64(x, b);
+    if (rem != nullptr) *rem = x - q * b;
+    return q;
+  }
+  __int128 q = a / b, r = a % b;
+  if (r < 0) {
+    r += b;
+    --q;
+  }
+  if (rem != nullptr) *rem = static_cast<int64_t>(r);
+  return static_cast<int64_t>(q);
+}
+inline int64_t round_div(__int128 sum, int64_t area) { return floor_div128(2 * sum + area, 2 * area); }
+
+// round_div(sum + k step, area) for k = 0, 1, ...: quotient and remainder move
+// by additions only.
+struct Stepper {
+  int64_t q, r, dq, dr, den;
+  Stepper(__int128 step, int64_t area) : q(0), r(0), den(2 * area) { dq = floor_div128(2 * step, den, &dr); }
+  // Starts at sum (the step stays).
+  Stepper& at(__int128 sum, int64_t area) {
+    q = floor_div128(2 * sum + area, den, &r);
+    return *this;
+  }
+  int64_t value() const { return q; }
+  void next() {
+    q += dq;
+    r += dr;
+    const bool carry = r >= den;
+    r -= carry ? den : 0;
+    q += carry;
+  }
+};
 
 }  // namespace
 
@@ -351,6 +564,11 @@ bool DrawingEngine::exec_copy(const uint32_t* op) {
     drow = -drow;
   }
   const bool keyed = (regs_[kRegCopySrc] & 0x2) && bpp == 2;
+  if (!keyed && srow == drow && (srow == static_cast<int64_t>(bytes) || srow == -static_cast<int64_t>(bytes))) {
+    // Whole rows of both surfaces: one block (the same bytes as row by row).
+    std::memmove(srow > 0 ? dq : dq + drow * (rows - 1), srow > 0 ? sq : sq + srow * (rows - 1), bytes * rows);
+    return true;
+  }
   for (int j = 0; j < rows; ++j, sq += srow, dq += drow) {
     if (!keyed) {
       std::memmove(dq, sq, bytes);
@@ -391,10 +609,13 @@ bool DrawingEngine::exec_alpha_blend(const uint32_t* op) {
                  phys32(am), phys32(t.addr));
   const bool keyed = (regs_[kRegCopySrc] & 0x2) && bpp == 2;
   const int n = r.x1 - r.x0 + 1;
+  const uint64_t dn = extent(r, t.pitch, bpp);
+  const bool fast = !reference_ && !overlaps(dq, dn, cq, extent(cr, cp, bpp)) && !overlaps(dq, dn, aq, extent(ar, ap, 1));
   for (int32_t j = r.y0; j <= r.y1; ++j) {
-    if (bpp == 2 && !keyed && (reinterpret_cast<uintptr_t>(dq) & 1) == 0 &&
-        (reinterpret_cast<uintptr_t>(cq) & 1) == 0) {
-      blend_row_map(reinterpret_cast<uint16_t*>(dq), reinterpret_cast<const uint16_t*>(cq), aq, n);
+    if (fast && bpp == 4) {
+      blend32_row(dq, cq, aq, 0, n);
+    } else if (fast && bpp == 2 && !keyed) {
+      blend16_row(dq, cq, aq, 0, n);
     } else {
       for (int i = 0; i < n; ++i) {
         const uint32_t s = load(cq + i * bpp, bpp);
@@ -421,8 +642,14 @@ struct Texture {
   bool bilinear = false;
   bool alpha = false;  // texels carry alpha
 
-  // Colour and alpha of the sample at (u, v) in 16.16 texels.
-  inline void sample(int64_t u, int64_t v, uint32_t& c, unsigned& a) const {
+  // Bytes of the rows available.
+  uint64_t extent() const { return static_cast<uint64_t>(v1 - v0) * pitch + static_cast<uint64_t>(tw) * bpp; }
+
+  // Colour and alpha of the sample at (u, v) in 16.16 texels, for texels of B
+  // bytes (B == bpp).
+  template <int B>
+  inline void sample_at(int64_t u, int64_t v, uint32_t& c, unsigned& a) const {
+    constexpr int bpp = B;
     if (!bilinear) {
       const int32_t x = static_cast<int32_t>(std::clamp<int64_t>(u >> 16, 0, tw - 1));
       const int32_t y = static_cast<int32_t>(std::clamp<int64_t>(v >> 16, v0, v1));
@@ -442,11 +669,11 @@ struct Texture {
     unsigned ch[4] = {0, 0, 0, 0};  // a, r, g, b (8-bit values scaled by 65536)
     for (int k = 0; k < 4; ++k) {
       unsigned ta = alpha ? pixel_alpha(t[k], bpp) : 255, tr, tg, tb;
-      if (bpp == 2) {
+      if constexpr (bpp == 2) {
         tr = widen5((t[k] >> 10) & 31);
         tg = widen5((t[k] >> 5) & 31);
         tb = widen5(t[k] & 31);
-      } else if (bpp == 4) {
+      } else if constexpr (bpp == 4) {
         tr = (t[k] >> 16) & 255;
         tg = (t[k] >> 8) & 255;
         tb = t[k] & 255;
@@ -460,12 +687,22 @@ struct Texture {
     }
     for (unsigned& x : ch) x = (x + 32768) >> 16;
     a = ch[0];
-    if (bpp == 2) {
+    if constexpr (bpp == 2) {
       c = 0x8000 | (ch[1] >> 3) << 10 | (ch[2] >> 3) << 5 | (ch[3] >> 3);
-    } else if (bpp == 4) {
+    } else if constexpr (bpp == 4) {
       c = ch[0] << 24 | ch[1] << 16 | ch[2] << 8 | ch[3];
     } else {
       c = ch[1];
+    }
+  }
+
+  inline void sample(int64_t u, int64_t v, uint32_t& c, unsigned& a) const {
+    if (bpp == 2) {
+      sample_at<2>(u, v, c, a);
+    } else if (bpp == 4) {
+      sample_at<4>(u, v, c, a);
+    } else {
+      sample_at<1>(u, v, c, a);
     }
   }
 };
@@ -492,6 +729,465 @@ void texel_rows(int64_t vmin, int64_t vmax, bool bilinear, int32_t th, int32_t& 
   }
   v0 = static_cast<int32_t>(std::clamp<int64_t>(vmin >> 16, 0, th - 1));
   v1 = static_cast<int32_t>(std::clamp<int64_t>((vmax >> 16) + (bilinear ? 1 : 0), 0, th - 1));
+}
+
+// ---- texture rows ----------------------------------------------------------
+// Along a row the mapping steps u and v by constant amounts, exactly: u(i + 1)
+// = u(i) + du (the per-pixel formula shifts a sum that grows by du << 16). The
+// pixels whose samples need no clamping form one interval, computed once per
+// row; only the pixels outside it take the clamped per-pixel sample.
+
+inline int64_t floor_div(int64_t a, int64_t b) {
+  if (b == 0x10000) return a >> 16;  // one texel per pixel
+  const int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// Narrows [k0, k1) to the k with lo <= (u + k du) >> 16 <= hi.
+void narrow(int64_t u, int64_t du, int64_t lo, int64_t hi, int& k0, int& k1) {
+  int64_t a = k0, b = k1;
+  const int64_t L = lo * 65536, H = (hi + 1) * 65536;  // L <= u + k du < H
+  if (hi < lo) {
+    b = a;
+  } else if (du == 0) {
+    if (u < L || u >= H) b = a;
+  } else if (du > 0) {
+    a = std::max(a, -floor_div(u - L, du));
+    b = std::min(b, floor_div(H - 1 - u, du) + 1);
+  } else {
+    a = std::max(a, floor_div(u - H, -du) + 1);
+    b = std::min(b, floor_div(u - L, -du) + 1);
+  }
+  if (a >= b) {
+    k1 = k0;
+  } else {
+    k0 = static_cast<int>(a);
+    k1 = static_cast<int>(b);
+  }
+}
+
+// A texel as 0xAARRGGBB with the alpha the sample gives it (255 unless the
+// texels carry alpha).
+template <int B>
+inline uint32_t argb(uint32_t t, bool alpha) {
+  if constexpr (B == 4) {
+    return alpha ? t : (t | 0xFF000000u);
+  } else if constexpr (B == 2) {
+    const uint32_t a = (!alpha || (t & 0x8000)) ? 0xFF000000u : 0u;
+    return a | widen5((t >> 10) & 31) << 16 | widen5((t >> 5) & 31) << 8 | widen5(t & 31);
+  } else {
+    return 0xFF000000u | (t & 255) * 0x010101u;
+  }
+}
+
+// A bilinear sample from its four 32-bit channel sums (x 65536): colour and
+// alpha as Texture::sample gives them.
+template <int B>
+inline void finish_sample(__m128i sum, uint32_t& c, unsigned& a) {
+  sum = _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(32768)), 16);
+  sum = _mm_packs_epi32(sum, sum);
+  const uint32_t px = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+  a = px >> 24;
+  if constexpr (B == 2) {
+    c = 0x8000 | ((px >> 19) & 31) << 10 | ((px >> 11) & 31) << 5 | ((px >> 3) & 31);
+  } else if constexpr (B == 4) {
+    c = px;
+  } else {
+    c = (px >> 16) & 255;
+  }
+}
+
+// Four 1555 texels (the low 64 bits of v) as 0xAARRGGBB, as argb<2> widens them.
+inline __m128i widen1555(__m128i v, bool alpha) {
+  const __m128i c31 = _mm_set1_epi32(31);
+  v = _mm_unpacklo_epi16(v, _mm_setzero_si128());
+  auto w = [&](int sh) {
+    const __m128i c = _mm_and_si128(_mm_srli_epi32(v, sh), c31);
+    return _mm_or_si128(_mm_slli_epi32(c, 3), _mm_srli_epi32(c, 2));
+  };
+  const __m128i a = alpha ? _mm_slli_epi32(_mm_srai_epi32(_mm_slli_epi32(v, 16), 31), 24)
+                          : _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  return _mm_or_si128(_mm_or_si128(a, _mm_slli_epi32(w(10), 16)), _mm_or_si128(_mm_slli_epi32(w(5), 8), w(0)));
+}
+
+// The bilinear sample of the four texels t00, t01 (row above), t10, t11 with
+// fractions fu, fv (0..255): the same sums as Texture::sample, the two texels
+// of a row weighted in 16-bit lanes and then the two rows in 32-bit lanes.
+template <int B>
+inline void bilinear4(const uint8_t* t00, const uint8_t* t01, const uint8_t* t10, const uint8_t* t11, int fu, int fv,
+                      bool alpha, uint32_t& c, unsigned& a) {
+  __m128i top, bot;
+  if constexpr (B == 2) {
+    const uint64_t four = uint64_t{load(t00, 2)} | uint64_t{load(t01, 2)} << 16 | uint64_t{load(t10, 2)} << 32 |
+                          uint64_t{load(t11, 2)} << 48;
+    top = widen1555(_mm_cvtsi64_si128(static_cast<long long>(four)), alpha);
+    bot = _mm_srli_si128(top, 8);
+  } else {
+    top = _mm_cvtsi64_si128(
+        static_cast<long long>(uint64_t{argb<B>(load(t01, B), alpha)} << 32 | argb<B>(load(t00, B), alpha)));
+    bot = _mm_cvtsi64_si128(
+        static_cast<long long>(uint64_t{argb<B>(load(t11, B), alpha)} << 32 | argb<B>(load(t10, B), alpha)));
+  }
+  const __m128i zero = _mm_setzero_si128();
+  const int16_t lu = static_cast<int16_t>(256 - fu), ru = static_cast<int16_t>(fu);
+  const __m128i wu = _mm_set_epi16(ru, ru, ru, ru, lu, lu, lu, lu);
+  __m128i t = _mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), wu);
+  __m128i b = _mm_mullo_epi16(_mm_unpacklo_epi8(bot, zero), wu);
+  t = _mm_add_epi16(t, _mm_srli_si128(t, 8));  // at most 255 x 256
+  b = _mm_add_epi16(b, _mm_srli_si128(b, 8));
+  const __m128i wt = _mm_set1_epi16(static_cast<int16_t>(256 - fv)), wb = _mm_set1_epi16(static_cast<int16_t>(fv));
+  const __m128i pt = _mm_unpacklo_epi16(_mm_mullo_epi16(t, wt), _mm_mulhi_epu16(t, wt));
+  const __m128i pb = _mm_unpacklo_epi16(_mm_mullo_epi16(b, wb), _mm_mulhi_epu16(b, wb));
+  finish_sample<B>(_mm_add_epi32(pt, pb), c, a);
+}
+
+// The bilinear sample at (us, vs) = (u, v) - half a texel, all four texels
+// inside the texture.
+template <int B>
+inline void bilinear_inside(const Texture& tex, int64_t us, int64_t vs, uint32_t& c, unsigned& a) {
+  const uint8_t* r0 = tex.mem + ((vs >> 16) - tex.v0) * tex.pitch + (us >> 16) * B;
+  const uint8_t* r1 = r0 + tex.pitch;
+  bilinear4<B>(r0, r0 + B, r1, r1 + B, static_cast<int>((us & 0xFFFF) >> 8), static_cast<int>((vs & 0xFFFF) >> 8),
+               tex.alpha, c, a);
+}
+
+// The sample at (u, v) with the texture's clamps: what Texture::sample gives.
+template <int B>
+inline void sample_fast(const Texture& tex, int64_t u, int64_t v, uint32_t& c, unsigned& a) {
+  if (!tex.bilinear) {
+    const int64_t x = std::clamp<int64_t>(u >> 16, 0, tex.tw - 1), y = std::clamp<int64_t>(v >> 16, tex.v0, tex.v1);
+    c = load(tex.mem + (y - tex.v0) * tex.pitch + x * B, B);
+    a = tex.alpha ? pixel_alpha(c, B) : 255;
+    return;
+  }
+  const int64_t us = u - 0x8000, vs = v - 0x8000;
+  const int64_t xa = std::clamp<int64_t>(us >> 16, 0, tex.tw - 1), xb = std::clamp<int64_t>((us >> 16) + 1, 0, tex.tw - 1);
+  const int64_t ya = std::clamp<int64_t>(vs >> 16, tex.v0, tex.v1), yb = std::clamp<int64_t>((vs >> 16) + 1, tex.v0, tex.v1);
+  const uint8_t* ra = tex.mem + (ya - tex.v0) * tex.pitch;
+  const uint8_t* rb = tex.mem + (yb - tex.v0) * tex.pitch;
+  bilinear4<B>(ra + xa * B, ra + xb * B, rb + xa * B, rb + xb * B, static_cast<int>((us & 0xFFFF) >> 8),
+               static_cast<int>((vs & 0xFFFF) >> 8), tex.alpha, c, a);
+}
+
+// Texel columns of one texture row pair blended vertically, two words each
+// (see texture_row).
+void column_sums(const uint8_t* r0, const uint8_t* r1, int bpp, bool alpha, int fv, int n, uint64_t* out);
+
+// Scratch rows of sampled texels and their alphas, blended after sampling.
+struct Scratch {
+  std::vector<uint8_t>& texels;
+  std::vector<uint8_t>& alphas;
+  std::vector<uint64_t>& columns;
+  // The last row's u interval: rows that start at the same u (no shear, same
+  // left edge) reuse it.
+  int64_t u = INT64_MIN, du = 0;
+  int n = -1, k0 = 0, k1 = 0;
+};
+
+// n pixels at p from the samples at (u + k du, v + k dv), k = 0 .. n - 1: the
+// same pixels as put_texel on each.
+template <int B>
+void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t du, int64_t dv, int n, bool blended,
+                 unsigned alpha, Scratch& sc) {
+  int k0 = 0, k1 = n;
+  if (u == sc.u && du == sc.du && n == sc.n) {
+    k0 = sc.k0;
+    k1 = sc.k1;
+  } else {
+    if (!tex.bilinear) {
+      narrow(u, du, 0, tex.tw - 1, k0, k1);
+    } else {
+      narrow(u - 0x8000, du, 0, tex.tw - 2, k0, k1);
+    }
+    sc.u = u, sc.du = du, sc.n = n, sc.k0 = k0, sc.k1 = k1;
+  }
+  if (!tex.bilinear) {
+    narrow(v, dv, tex.v0, tex.v1, k0, k1);
+  } else {
+    narrow(v - 0x8000, dv, tex.v0, tex.v1 - 1, k0, k1);
+  }
+  if (k1 <= k0) k0 = k1 = n;  // every sample clamps
+  static_assert(B == 1 || B == 2 || B == 4);
+  // Pixels outside [k0, k1): the clamped sample, written as put_texel does.
+  auto clamped = [&](int k) {
+    uint32_t c;
+    unsigned a;
+    sample_fast<B>(tex, u + k * du, v + k * dv, c, a);
+    uint8_t* q = p + k * B;
+    store(q, B, blended ? blend_any(c, load(q, B), a * alpha / 255, B) : c);
+  };
+  for (int k = 0; k < k0; ++k) clamped(k);
+  for (int k = std::max(k1, k0); k < n; ++k) clamped(k);
+  const int m = k1 - k0;
+  if (m <= 0) return;
+  p += k0 * B;
+  u += k0 * du;
+  v += k0 * dv;
+  const uint8_t* const mem = tex.mem;
+  const int64_t pitch = tex.pitch, v0 = tex.v0;
+  const bool alphas = blended && tex.alpha;
+  const bool identity = !tex.bilinear && du == 0x10000 && dv == 0;
+  if (identity && !blended) {  // a row copy
+    std::memcpy(p, mem + ((v >> 16) - v0) * pitch + (u >> 16) * B, size_t(m) * B);
+    return;
+  }
+  if (identity && !alphas && B > 1) {  // the texture row blended straight from memory
+    const uint8_t* src = mem + ((v >> 16) - v0) * pitch + (u >> 16) * B;
+    if constexpr (B == 4) blend32_row(p, src, nullptr, alpha, m);
+    if constexpr (B == 2) blend16_row(p, src, nullptr, alpha, m);
+    return;
+  }
+  // Texels of [k0, k1) into the row (or the scratch row when they blend).
+  if (blended) {
+    if (sc.texels.size() < size_t(m) * B) sc.texels.resize(size_t(m) * B);
+    if (alphas && sc.alphas.size() < size_t(m)) sc.alphas.resize(size_t(m));
+  }
+  uint8_t* const out = blended ? sc.texels.data() : p;
+  uint8_t* const al = alphas ? sc.alphas.data() : nullptr;
+  if (!tex.bilinear) {
+    int64_t uk = u, vk = v;
+    if (dv == 0) {
+      const uint8_t* row = mem + ((v >> 16) - v0) * pitch;
+      int k = 0;
+      for (; k + 4 <= m; k += 4, uk += 4 * du) {
+        const uint32_t c0 = load(row + (uk >> 16) * B, B), c1 = load(row + ((uk + du) >> 16) * B, B);
+        const uint32_t c2 = load(row + ((uk + 2 * du) >> 16) * B, B), c3 = load(row + ((uk + 3 * du) >> 16) * B, B);
+        store(out + k * B, B, c0);
+        store(out + (k + 1) * B, B, c1);
+        store(out + (k + 2) * B, B, c2);
+        store(out + (k + 3) * B, B, c3);
+      }
+      for (; k < m; ++k, uk += du) store(out + k * B, B, load(row + (uk >> 16) * B, B));
+    } else {
+      for (int k = 0; k < m; ++k, uk += du, vk += dv)
+        store(out + k * B, B, load(mem + ((vk >> 16) - v0) * pitch + (uk >> 16) * B, B));
+    }
+    if (alphas)
+      for (int k = 0; k < m; ++k) al[k] = static_cast<uint8_t>(pixel_alpha(load(out + k * B, B), B));
+  } else if (dv == 0 && m >= 8 && (du < 0 ? -du : du) <= 0x20000) {
+    // One row pair for the whole row: each texel column is blended vertically
+    // once, V = t0 x (256 - fv) + t1 x fv (at most 255 x 256), and kept as
+    // V >> 8 and V & 255. A sample's sum (256 - fu) Va + fu Vb is then 256 X +
+    // Y with X, Y the same mix of those halves, each fitting a 16-bit lane, and
+    // (256 X + Y + 32768) >> 16 = (X + (Y >> 8) + 128) >> 8 exactly: the four-
+    // texel formula, two samples per vector.
+    const int64_t us = u - 0x8000, vs = v - 0x8000, ue = us + (m - 1) * du;
+    const int64_t x0 = std::min(us, ue) >> 16, x1 = (std::max(us, ue) >> 16) + 1;
+    const int cols = static_cast<int>(x1 - x0 + 1);
+    if (sc.columns.size() < 2 * size_t(cols) + 4) sc.columns.resize(2 * size_t(cols) + 4);
+    const uint8_t* r0 = mem + ((vs >> 16) - v0) * pitch + x0 * B;
+    column_sums(r0, r0 + pitch, B, tex.alpha, static_cast<int>((vs & 0xFFFF) >> 8), cols, sc.columns.data());
+    const uint64_t* col = sc.columns.data() - 2 * x0;
+    // The channels of the samples at up and uq, in lanes 0-3 and 4-7; wr holds
+    // their fu in those lanes.
+    auto two_at = [col](int64_t up, int64_t uq, __m128i wr) {
+      const __m128i* ep = reinterpret_cast<const __m128i*>(col + 2 * (up >> 16));
+      const __m128i* eq = reinterpret_cast<const __m128i*>(col + 2 * (uq >> 16));
+      const __m128i pa = _mm_loadu_si128(ep), pb = _mm_loadu_si128(ep + 1);
+      const __m128i qa = _mm_loadu_si128(eq), qb = _mm_loadu_si128(eq + 1);
+      const __m128i wl = _mm_sub_epi16(_mm_set1_epi16(256), wr);
+      const __m128i x = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi64(pa, qa), wl),
+                                      _mm_mullo_epi16(_mm_unpacklo_epi64(pb, qb), wr));
+      const __m128i y = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi64(pa, qa), wl),
+                                      _mm_mullo_epi16(_mm_unpackhi_epi64(pb, qb), wr));
+      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(y, 8)), _mm_set1_epi16(128)), 8);
+    };
+    // The low 16 bits of up and uq in lanes 0-3 and 4-7: they step by du in
+    // 16-bit lanes, and fu is their top byte.
+    auto fractions = [](int64_t up, int64_t uq) {
+      return _mm_set_epi16(static_cast<int16_t>(uq), static_cast<int16_t>(uq), static_cast<int16_t>(uq),
+                           static_cast<int16_t>(uq), static_cast<int16_t>(up), static_cast<int16_t>(up),
+                           static_cast<int16_t>(up), static_cast<int16_t>(up));
+    };
+    auto two = [&](int64_t up, int64_t uq) { return two_at(up, uq, _mm_srli_epi16(fractions(up, uq), 8)); };
+    int64_t uk = us;
+    int k = 0;
+    __m128i f01 = fractions(uk, uk + du), f23 = fractions(uk + 2 * du, uk + 3 * du);
+    const __m128i step4 = _mm_set1_epi16(static_cast<int16_t>(4 * du));
+    for (; k + 4 <= m; k += 4, uk += 4 * du) {
+      const __m128i px = _mm_packus_epi16(two_at(uk, uk + du, _mm_srli_epi16(f01, 8)),
+                                          two_at(uk + 2 * du, uk + 3 * du, _mm_srli_epi16(f23, 8)));
+      f01 = _mm_add_epi16(f01, step4);
+      f23 = _mm_add_epi16(f23, step4);
+      if constexpr (B == 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k * 4), px);
+      } else if constexpr (B == 2) {
+        const __m128i c = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(_mm_srli_epi32(px, 9), _mm_set1_epi32(0x7C00)),
+                         _mm_and_si128(_mm_srli_epi32(px, 6), _mm_set1_epi32(0x3E0))),
+            _mm_and_si128(_mm_srli_epi32(px, 3), _mm_set1_epi32(0x1F)));
+        const __m128i c16 = _mm_or_si128(_mm_packs_epi32(c, c), _mm_set1_epi16(-32768));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k * 2), c16);
+      } else {
+        const __m128i c = _mm_and_si128(_mm_srli_epi32(px, 16), _mm_set1_epi32(255));
+        const __m128i c16 = _mm_packs_epi32(c, c);
+        const uint32_t four = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c16, c16)));
+        std::memcpy(out + k, &four, 4);
+      }
+      if (alphas) {
+        const __m128i a32 = _mm_srli_epi32(px, 24);
+        const __m128i a16 = _mm_packs_epi32(a32, a32);
+        const uint32_t four = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a16, a16)));
+        std::memcpy(al + k, &four, 4);
+      }
+    }
+    for (; k < m; ++k, uk += du) {
+      const __m128i one = two(uk, uk);
+      const uint32_t q = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(one, one)));
+      const uint32_t c = B == 4   ? q
+                         : B == 2 ? (0x8000 | ((q >> 19) & 31) << 10 | ((q >> 11) & 31) << 5 | ((q >> 3) & 31))
+                                  : ((q >> 16) & 255);
+      store(out + k * B, B, c);
+      if (alphas) al[k] = static_cast<uint8_t>(q >> 24);
+    }
+  } else {
+    int64_t uk = u - 0x8000, vk = v - 0x8000;
+    for (int k = 0; k < m; ++k, uk += du, vk += dv) {
+      uint32_t c;
+      unsigned a;
+      bilinear_inside<B>(tex, uk, vk, c, a);
+      store(out + k * B, B, c);
+      if (alphas) al[k] = static_cast<uint8_t>(a);
+    }
+  }
+  if (!blended) return;
+  if (alphas)
+    for (int k = 0; k < m; ++k) al[k] = static_cast<uint8_t>(al[k] * alpha / 255);
+  if constexpr (B == 4) {
+    blend32_row(p, out, al, alpha, m);
+  } else if constexpr (B == 2) {
+    blend16_row(p, out, al, alpha, m);
+  } else {
+    for (int k = 0; k < m; ++k) p[k] = blend8(out[k], p[k], al ? al[k] : alpha);
+  }
+}
+
+// Stores the column sums of two columns (lanes 0-3 and 4-7) as the pairs
+// (V >> 8, V & 255) of each.
+inline void split(uint64_t* out, __m128i v) {
+  const __m128i hi = _mm_srli_epi16(v, 8), lo = _mm_and_si128(v, _mm_set1_epi16(255));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi64(hi, lo));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2), _mm_unpackhi_epi64(hi, lo));
+}
+
+void column_sums(const uint8_t* r0, const uint8_t* r1, int bpp, bool alpha, int fv, int n, uint64_t* out) {
+  int x = 0;
+  const uint64_t wt = static_cast<uint64_t>(256 - fv), wb = static_cast<uint64_t>(fv);
+  if (bpp == 4) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(alpha ? 0 : static_cast<int>(0xFF000000u));
+    const __m128i vt = _mm_set1_epi16(static_cast<int16_t>(wt)), vb = _mm_set1_epi16(static_cast<int16_t>(wb));
+    for (; x + 2 <= n; x += 2) {
+      const __m128i t = _mm_unpacklo_epi8(_mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + 4 * x)), opaque), zero);
+      const __m128i b = _mm_unpacklo_epi8(_mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + 4 * x)), opaque), zero);
+      split(out + 2 * x, _mm_add_epi16(_mm_mullo_epi16(t, vt), _mm_mullo_epi16(b, vb)));
+    }
+  }
+  if (bpp == 2) {
+    // Four 1555 texels at a time widened to 8-bit channels.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i vt = _mm_set1_epi16(static_cast<int16_t>(wt)), vb = _mm_set1_epi16(static_cast<int16_t>(wb));
+    auto widen4 = [&](const uint8_t* p) {
+      return widen1555(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), alpha);
+    };
+    for (; x + 4 <= n; x += 4) {
+      const __m128i t = widen4(r0 + 2 * x), b = widen4(r1 + 2 * x);
+      split(out + 2 * x, _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), vt),
+                                        _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), vb)));
+      split(out + 2 * x + 4, _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), vt),
+                                            _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), vb)));
+    }
+  }
+  auto lanes = [](uint32_t px) {
+    return uint64_t{px >> 24} << 48 | uint64_t{(px >> 16) & 255} << 32 | uint64_t{(px >> 8) & 255} << 16 | (px & 255);
+  };
+  for (; x < n; ++x) {
+    uint32_t t, b;
+    if (bpp == 4) {
+      t = argb<4>(load(r0 + 4 * x, 4), alpha), b = argb<4>(load(r1 + 4 * x, 4), alpha);
+    } else if (bpp == 2) {
+      t = argb<2>(load(r0 + 2 * x, 2), alpha), b = argb<2>(load(r1 + 2 * x, 2), alpha);
+    } else {
+      t = argb<1>(r0[x], alpha), b = argb<1>(r1[x], alpha);
+    }
+    const uint64_t v = lanes(t) * wt + lanes(b) * wb;
+    out[2 * x] = (v >> 8) & 0x00FF00FF00FF00FFull;
+    out[2 * x + 1] = v & 0x00FF00FF00FF00FFull;
+  }
+}
+
+void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t du, int64_t dv, int n, bool blended,
+                 unsigned alpha, Scratch& sc) {
+  if (tex.bpp == 2) {
+    texture_row<2>(p, tex, u, v, du, dv, n, blended, alpha, sc);
+  } else if (tex.bpp == 4) {
+    texture_row<4>(p, tex, u, v, du, dv, n, blended, alpha, sc);
+  } else {
+    texture_row<1>(p, tex, u, v, du, dv, n, blended, alpha, sc);
+  }
+}
+
+// n pixels of a fan row at p, sampled where the steppers point.
+template <int B>
+void fan_row(uint8_t* p, const Texture& texture, Stepper su, Stepper sv, int n, bool blended, unsigned alpha,
+             Scratch& sc) {
+  const Texture tex = texture;  // locals: the stores below may alias anything in memory
+  // The row is sampled into the scratch row first and then written in one
+  // pass, so that the target's stores do not hold up the texture's loads.
+  const bool alphas = blended && tex.alpha;
+  if (sc.texels.size() < size_t(n) * B) sc.texels.resize(size_t(n) * B);
+  if (alphas && sc.alphas.size() < size_t(n)) sc.alphas.resize(size_t(n));
+  uint8_t* const out = sc.texels.data();
+  uint8_t* const al = alphas ? sc.alphas.data() : nullptr;
+  if (!tex.bilinear && !alphas) {
+    // Nearest texels, colour only: the loop keeps every value in a register
+    // (both steppers share their denominator, twice the triangle's area).
+    const uint8_t* const row0 = tex.mem - int64_t{tex.v0} * tex.pitch;
+    const int64_t pitch = tex.pitch, y0 = tex.v0, y1 = tex.v1, x1 = tex.tw - 1, den = su.den;
+    int64_t uq = su.q, ur = su.r, vq = sv.q, vr = sv.r;
+    const int64_t udq = su.dq, udr = su.dr, vdq = sv.dq, vdr = sv.dr;
+    for (int k = 0; k < n; ++k) {
+      const int64_t x = std::clamp<int64_t>(uq >> 16, 0, x1), y = std::clamp<int64_t>(vq >> 16, y0, y1);
+      store(out + k * B, B, load(row0 + y * pitch + x * B, B));
+      uq += udq;
+      ur += udr;
+      vq += vdq;
+      vr += vdr;
+      const bool cu = ur >= den, cv = vr >= den;
+      ur -= cu ? den : 0;
+      uq += cu;
+      vr -= cv ? den : 0;
+      vq += cv;
+    }
+  } else {
+  for (int k = 0; k < n; ++k, su.next(), sv.next()) {
+    uint32_t c;
+    unsigned a;
+    sample_fast<B>(tex, su.value(), sv.value(), c, a);
+    store(out + k * B, B, c);
+    if (alphas) al[k] = static_cast<uint8_t>(a * alpha / 255);
+  }
+  }
+  if (!blended) {
+    std::memcpy(p, out, size_t(n) * B);
+  } else if constexpr (B == 4) {
+    blend32_row(p, out, al, alpha, n);
+  } else if constexpr (B == 2) {
+    blend16_row(p, out, al, alpha, n);
+  } else {
+    for (int k = 0; k < n; ++k) p[k] = blend8(out[k], p[k], al ? al[k] : alpha);
+  }
+}
+
+void fan_row(uint8_t* p, const Texture& tex, const Stepper& su, const Stepper& sv, int n, bool blended,
+             unsigned alpha, Scratch& sc) {
+  if (tex.bpp == 2) {
+    fan_row<2>(p, tex, su, sv, n, blended, alpha, sc);
+  } else if (tex.bpp == 4) {
+    fan_row<4>(p, tex, su, sv, n, blended, alpha, sc);
+  } else {
+    fan_row<1>(p, tex, su, sv, n, blended, alpha, sc);
+  }
 }
 
 }  // namespace
@@ -537,11 +1233,15 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
   const size_t row = static_cast<size_t>(t.pitch) * t.bpp;
   if (!(src & 0x20000000)) {
     const uint32_t v = device_colour(regs_[kRegFg], t.bpp);
+    const bool rectangle = !reference_ && lstep == 0 && rstep == 0;  // the same columns on every row
+    int32_t ri0 = 0, ri1 = -1;
+    if (rectangle) cols(j0, ri0, ri1);
     for (int32_t j = j0; j <= j1; ++j) {
-      int32_t i0, i1;
-      cols(j, i0, i1);
+      int32_t i0 = ri0, i1 = ri1;
+      if (!rectangle) cols(j, i0, i1);
       if (i1 < i0) continue;
-      blend_row_const(base + (j - j0) * row + static_cast<size_t>(i0 - bx0) * t.bpp, t.bpp, v, alpha, i1 - i0 + 1);
+      blend_row_const(base + (j - j0) * row + static_cast<size_t>(i0 - bx0) * t.bpp, t.bpp, v, alpha, i1 - i0 + 1,
+                      reference_);
     }
     return true;
   }
@@ -574,10 +1274,44 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
   tex.mem = region(phys_of(regs_[kRegTexAddr]) + uint64_t(tex.v0) * tex.pitch,
                    uint64_t(tex.v1 - tex.v0) * tex.pitch + uint64_t(tex.tw) * t.bpp);
   if (tex.mem == nullptr) return fault("texture outside video memory (0x%08X)", phys32(regs_[kRegTexAddr]));
+  Scratch sc{texels_, alphas_, columns_};
+  const bool fast = !reference_ && !overlaps(base, extent(box, t.pitch, t.bpp), tex.mem, tex.extent());
+  if (fast && !blended && !tex.bilinear && lstep == 0 && rstep == 0 && m[1] == 0x10000 && m[2] == 0 &&
+      m[4] == 0 && m[5] == 0x10000) {
+    // An unscaled picture: every row inside the texture is one copy.
+    int32_t i0, i1;
+    cols(j0, i0, i1);
+    if (i1 < i0) return true;
+    const int n = i1 - i0 + 1;
+    int64_t u, v;
+    uv(i0, j0, u, v);
+    int k0 = 0, k1 = n;
+    narrow(u, 0x10000, 0, tex.tw - 1, k0, k1);
+    const bool whole = k0 == 0 && k1 == n;
+    const size_t bytes = static_cast<size_t>(n) * t.bpp;
+    uint8_t* p = base + static_cast<size_t>(i0 - bx0) * t.bpp;
+    const uint8_t* src = tex.mem + (u >> 16) * t.bpp;
+    for (int32_t j = j0; j <= j1; ++j, v += 0x10000, p += row) {
+      const int64_t y = v >> 16;
+      if (whole && y >= tex.v0 && y <= tex.v1) {
+        std::memcpy(p, src + (y - tex.v0) * tex.pitch, bytes);
+      } else {
+        texture_row(p, tex, u, v, 0x10000, 0, n, false, alpha, sc);
+      }
+    }
+    return true;
+  }
   for (int32_t j = j0; j <= j1; ++j) {
     int32_t i0, i1;
     cols(j, i0, i1);
     uint8_t* p = base + (j - j0) * row + static_cast<size_t>(i0 - bx0) * t.bpp;
+    if (fast) {
+      if (i1 < i0) continue;
+      int64_t u, v;
+      uv(i0, j, u, v);
+      texture_row(p, tex, u, v, m[1], m[4], i1 - i0 + 1, blended, alpha, sc);
+      continue;
+    }
     for (int32_t i = i0; i <= i1; ++i, p += t.bpp) {
       int64_t u, v;
       uv(i, j, u, v);
@@ -660,6 +1394,16 @@ bool DrawingEngine::exec_triangle(uint32_t p0, uint32_t p1, uint32_t p2) {
   if (base == nullptr) return fault("triangle outside video memory (target 0x%08X)", phys32(t.addr));
   const uint32_t v = device_colour(regs_[kRegFg], t.bpp);
   const unsigned alpha = (regs_[kRegSource] & 0x80) ? (regs_[kRegAlpha] & 0xFF) : 255;
+  if (!reference_) {
+    for (int32_t j = box.y0; j <= box.y1; ++j) {
+      int32_t i0 = box.x0, i1 = box.x1;
+      row_span(e, j, i0, i1);
+      if (i1 < i0) continue;
+      uint8_t* p = base + ((int64_t{j} - box.y0) * t.pitch + (i0 - box.x0)) * t.bpp;
+      blend_row_const(p, t.bpp, v, alpha, i1 - i0 + 1, false);
+    }
+    return true;
+  }
   for (int32_t j = box.y0; j <= box.y1; ++j) {
     const int64_t py = int64_t{j} * 256 + 128;
     uint8_t* p = base + (int64_t{j} - box.y0) * t.pitch * t.bpp;
@@ -783,51 +1527,111 @@ bool DrawingEngine::exec_primitive() {
   if (tex.mem == nullptr) return fault("texture outside video memory (0x%08X)", phys32(regs_[kRegTexAddr]));
   const bool blended = regs_[kRegSource] & 0x80;
   const unsigned alpha = blended ? (regs_[kRegAlpha] & 0xFF) : 255;
+  Scratch sc{texels_, alphas_, columns_};
+  // u and v are the barycentric mix of the corners' coordinates, (w0 U0 + w1
+  // U1 + w2 U2) / area rounded; along a row each weight grows by its edge's
+  // a x 256.
+  auto mix = [](const int64_t (&C)[3], int64_t w0, int64_t w1, int64_t w2) {
+    return __int128{w0} * C[0] + __int128{w1} * C[1] + __int128{w2} * C[2];
+  };
+  struct Tri {
+    Edge e[3];
+    int64_t U[3], V[3], area;
+    Rect box;
+    uint8_t* base;
+  };
+  std::vector<Tri> tris;
+  tris.reserve(verts_.size() - 2);
+  bool outside = false;  // a triangle outside video memory ends the fan there
   for (size_t k = 1; k + 1 < verts_.size(); ++k) {
     const Vertex* tri[3] = {&verts_[0], &verts_[k], &verts_[k + 1]};
+    Tri d;
     int64_t X[3], Y[3];
-    double U[3], V[3];
     for (int q = 0; q < 3; ++q) {
       X[q] = tri[q]->x >> 8;  // 24.8, edges on integers
       Y[q] = tri[q]->y >> 8;
-      U[q] = double(tri[q]->u) * tex.tw;  // 16.16 texels
-      V[q] = double(tri[q]->v) * tex.th;
+      d.U[q] = int64_t{tri[q]->u} * tex.tw;  // 16.16 texels
+      d.V[q] = int64_t{tri[q]->v} * tex.th;
     }
-    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
-    if (area == 0) continue;
-    if (area < 0) {
+    d.area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+    if (d.area == 0) continue;
+    if (d.area < 0) {
       std::swap(X[1], X[2]);
       std::swap(Y[1], Y[2]);
-      std::swap(U[1], U[2]);
-      std::swap(V[1], V[2]);
-      area = -area;
+      std::swap(d.U[1], d.U[2]);
+      std::swap(d.V[1], d.V[2]);
+      d.area = -d.area;
     }
-    const Edge e[3] = {make_edge(X[0], Y[0], X[1], Y[1]), make_edge(X[1], Y[1], X[2], Y[2]),
-                       make_edge(X[2], Y[2], X[0], Y[0])};
-    Rect box{static_cast<int32_t>(std::min({X[0], X[1], X[2]}) >> 8),
-             static_cast<int32_t>(std::min({Y[0], Y[1], Y[2]}) >> 8),
-             static_cast<int32_t>(std::max({X[0], X[1], X[2]}) >> 8),
-             static_cast<int32_t>(std::max({Y[0], Y[1], Y[2]}) >> 8)};
-    box = intersect(box, t);
-    if (box.empty()) continue;
-    uint8_t* base = surface(t.addr, t.pitch, t.bpp, box);
-    if (base == nullptr) return fault("textured fan outside video memory (target 0x%08X)", phys32(t.addr));
-    for (int32_t j = box.y0; j <= box.y1; ++j) {
-      const int64_t py = int64_t{j} * 256 + 128;
-      uint8_t* p = base + (int64_t{j} - box.y0) * t.pitch * t.bpp;
-      for (int32_t i = box.x0; i <= box.x1; ++i, p += t.bpp) {
-        const int64_t px = int64_t{i} * 256 + 128;
-        const int64_t w0 = e[1].a * px + e[1].b * py + e[1].c;  // weight of vertex 0
-        const int64_t w1 = e[2].a * px + e[2].b * py + e[2].c;  // vertex 1
-        const int64_t w2 = e[0].a * px + e[0].b * py + e[0].c;  // vertex 2
-        if (!inside(e[1], w0) || !inside(e[2], w1) || !inside(e[0], w2)) continue;
-        const double b0 = double(w0) / double(area), b1 = double(w1) / double(area), b2 = double(w2) / double(area);
-        const int64_t u = std::llround(b0 * U[0] + b1 * U[1] + b2 * U[2]);
-        const int64_t v = std::llround(b0 * V[0] + b1 * V[1] + b2 * V[2]);
-        put_texel(p, t.bpp, tex, u, v, blended, alpha);
+    d.e[0] = make_edge(X[0], Y[0], X[1], Y[1]);
+    d.e[1] = make_edge(X[1], Y[1], X[2], Y[2]);
+    d.e[2] = make_edge(X[2], Y[2], X[0], Y[0]);
+    d.box = intersect(Rect{static_cast<int32_t>(std::min({X[0], X[1], X[2]}) >> 8),
+                           static_cast<int32_t>(std::min({Y[0], Y[1], Y[2]}) >> 8),
+                           static_cast<int32_t>(std::max({X[0], X[1], X[2]}) >> 8),
+                           static_cast<int32_t>(std::max({Y[0], Y[1], Y[2]}) >> 8)},
+                      t);
+    if (d.box.empty()) continue;
+    d.base = surface(t.addr, t.pitch, t.bpp, d.box);
+    if (d.base == nullptr) {
+      outside = true;
+      break;
+    }
+    tris.push_back(d);
+  }
+  bool fast = !reference_;
+  for (const Tri& d : tris) fast = fast && !overlaps(d.base, extent(d.box, t.pitch, t.bpp), tex.mem, tex.extent());
+  if (fast) {
+    // Row by row across all triangles, as one scan of the whole fan (each
+    // pixel still gets its triangles in order): the texture rows one target
+    // row needs are read once for all the triangles that cross it.
+    std::vector<std::pair<Stepper, Stepper>> steps;
+    steps.reserve(tris.size());
+    int32_t y0 = INT32_MAX, y1 = INT32_MIN;
+    for (const Tri& d : tris) {
+      const Edge(&e)[3] = d.e;
+      steps.emplace_back(Stepper(mix(d.U, e[1].a * 256, e[2].a * 256, e[0].a * 256), d.area),
+                         Stepper(mix(d.V, e[1].a * 256, e[2].a * 256, e[0].a * 256), d.area));
+      y0 = std::min(y0, d.box.y0);
+      y1 = std::max(y1, d.box.y1);
+    }
+    for (int32_t j = y0; j <= y1; ++j) {
+      for (size_t q = 0; q < tris.size(); ++q) {
+        const Tri& d = tris[q];
+        if (j < d.box.y0 || j > d.box.y1) continue;
+        const Edge(&e)[3] = d.e;
+        int32_t i0 = d.box.x0, i1 = d.box.x1;
+        row_span(e, j, i0, i1);
+        if (i1 < i0) continue;
+        const int64_t py = int64_t{j} * 256 + 128, px = int64_t{i0} * 256 + 128;
+        const int64_t w0 = e[1].a * px + e[1].b * py + e[1].c, w1 = e[2].a * px + e[2].b * py + e[2].c,
+                      w2 = e[0].a * px + e[0].b * py + e[0].c;
+        Stepper& su = steps[q].first;
+        Stepper& sv = steps[q].second;
+        su.at(mix(d.U, w0, w1, w2), d.area);
+        sv.at(mix(d.V, w0, w1, w2), d.area);
+        uint8_t* p = d.base + ((int64_t{j} - d.box.y0) * t.pitch + (i0 - d.box.x0)) * t.bpp;
+        fan_row(p, tex, su, sv, i1 - i0 + 1, blended, alpha, sc);
+      }
+    }
+  } else {
+    for (const Tri& d : tris) {
+      const Edge(&e)[3] = d.e;
+      for (int32_t j = d.box.y0; j <= d.box.y1; ++j) {
+        const int64_t py = int64_t{j} * 256 + 128;
+        uint8_t* p = d.base + (int64_t{j} - d.box.y0) * t.pitch * t.bpp;
+        for (int32_t i = d.box.x0; i <= d.box.x1; ++i, p += t.bpp) {
+          const int64_t px = int64_t{i} * 256 + 128;
+          const int64_t w0 = e[1].a * px + e[1].b * py + e[1].c;  // weight of vertex 0
+          const int64_t w1 = e[2].a * px + e[2].b * py + e[2].c;  // vertex 1
+          const int64_t w2 = e[0].a * px + e[0].b * py + e[0].c;  // vertex 2
+          if (!inside(e[1], w0) || !inside(e[2], w1) || !inside(e[0], w2)) continue;
+          const int64_t u = round_div(mix(d.U, w0, w1, w2), d.area), v = round_div(mix(d.V, w0, w1, w2), d.area);
+          put_texel(p, t.bpp, tex, u, v, blended, alpha);
+        }
       }
     }
   }
+  if (outside) return fault("textured fan outside video memory (target 0x%08X)", phys32(t.addr));
   return true;
 }
 

@@ -143,7 +143,10 @@
 //                               point; the union of all segments is drawn once,
 //                               blended when register 0x109 bit 0x80 is set.
 //                               The textured fan draws triangles (v0, vk, vk+1)
-//                               sampled at (u x tw, v x th), blended by 0x010A.
+//                               sampled at (u x tw, v x th), blended by 0x010A;
+//                               a pixel's coordinates are its centre's
+//                               barycentric mix of the corners', rounded to the
+//                               nearest 1/65536 texel (halves up).
 #pragma once
 
 #include <cstdint>
@@ -164,6 +167,10 @@ class DrawingEngine {
 
   // Serialises every operation with bus (the composition takes it too).
   void set_bus_lock(std::mutex* bus) { bus_ = bus; }
+
+  // Draws every pixel through the plain per-pixel paths instead of the row
+  // and span fast paths (same pixels, much slower); for comparison tests.
+  void set_reference_paths(bool on) { reference_ = on; }
 
   uint32_t reg(uint32_t r) const { return r < regs_.size() ? regs_[r] : 0; }
   const std::string& last_fault() const { return last_fault_; }
@@ -186,6 +193,7 @@ class DrawingEngine {
 
   std::vector<uint32_t> regs_;
   std::mutex* bus_ = nullptr;
+  bool reference_ = false;
   std::string last_fault_;
   uint64_t lists_ = 0;
   uint32_t list_ = 0, word_ = 0;
@@ -196,6 +204,8 @@ class DrawingEngine {
   uint32_t prim_ = 0;  // begin word of the open primitive, 0 = none
   std::vector<Vertex> verts_;
   std::vector<uint8_t> mask_;
+  std::vector<uint8_t> texels_, alphas_;  // one row of samples before blending
+  std::vector<uint64_t> columns_;         // texel columns of a bilinear row
   uint32_t geometry_[32] = {};
   uint32_t pipeline_ = 0;
 };
