@@ -160,7 +160,7 @@ TEST_F(StatusTexts, DistanceToEmptyLayoutsAreEachTakenBySomeLanguage) {
         u8VehicleTypeConfig = vehicle;
         HmiSysShowDte(5, units);
         ASSERT_EQ(Calls().size(), 1u);
-        const std::string& call = Calls()[0];
+        const std::string call = Calls()[0];
         const unsigned layout = std::stoul(call.substr(call.find("layout=") + 7));
         taken.insert(layout);
         for (const Case& c : cases)
