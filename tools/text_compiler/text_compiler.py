@@ -497,9 +497,11 @@ class Layout:
     references to a new copy in free bytes below 64 KiB (3-byte references, which
     is what the tightest slots need)."""
 
-    def __init__(self, entries, tags):
+    def __init__(self, entries, tags, spare=None):
         self.tags = tags
         self.entries = [entries[k] for k in sorted(entries)]
+        self.spare = spare   # when set: the texts entries below 64 KiB keep there, all others move out
+        self.wanted_low = set()  # texts of the entries that needed copies below 64 KiB
         self.table = bytearray()
         self.placed = {}     # text -> offsets where it lies as direct segments
         self.free = []       # [start, end) regions below SHORT_REACH not used by any entry
@@ -546,6 +548,9 @@ class Layout:
             modes[text] = 'direct'
             if self.best_target(text) is not None and cost(text, 'ref') < cost(text, 'direct'):
                 modes[text] = 'ref'
+            if (self.spare is not None and slot is not None and e.id < SHORT_REACH and
+                    text not in self.spare and cost(text, 'tail') < cost(text, modes[text])):
+                modes[text] = 'tail'   # bytes below 64 KiB are kept for the copies others need
         size = sum(cost(t, modes[t]) for t in order)
         if slot is None or size <= slot:
             return modes, size
@@ -655,6 +660,8 @@ class Layout:
             if e.id < SHORT_REACH:
                 self.free.append((end, min(e.id + slot, SHORT_REACH)))
         # Pass 2: entries that need 3-byte references to copies below 64 KiB.
+        for e in pending:
+            self.wanted_low |= set(variant_texts(e, self.tags)[0])
         for e in pending:
             slot = slots[e.id]
             modes, size = self.plan(e, slot, True)
@@ -803,7 +810,13 @@ def compile_source(languages, texts, call_sites, words=None):
     sites = parse_call_sites(call_sites) if call_sites else []
     check(entries, sites, langs)
     layout = Layout(entries, tags)
-    table = layout.build()
+    try:
+        table = layout.build()
+    except SourceError:
+        # Below 64 KiB ran out: again, with the entries there keeping only the texts
+        # that the tight entries refer to and moving their other texts out.
+        layout = Layout(entries, tags, spare=layout.wanted_low)
+        table = layout.build()
     verify(table, entries, tags)
     own, same = language_counts(entries, tags)
     facts = {'own': own, 'same': same, 'free_low': layout.free_low(), 'size': len(table)}
