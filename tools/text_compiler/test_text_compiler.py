@@ -11,8 +11,16 @@ TAGS = ['en', 'de', 'fr'] + ['x%d' % i for i in range(3, 23)]
 LANGUAGES = '\n'.join('%d %s %d - language %d' % (i, t, i, i) for i, t in enumerate(TAGS)) + '\n'
 
 
-def entry(tid, en, purpose='a test text', **more):
+def entry(tid, en, purpose='a test text', booked=(), **more):
+    """An entry; from 473 on, the languages it gives no wording and that have no
+    phrase book (booked) are marked the same, unless same= says otherwise."""
     lines = ['[%d]' % tid, 'for: ' + purpose]
+    if tid >= 473 and 'same' not in more:
+        marks = [t for t in TAGS[1:] if t not in more and t not in booked]
+        if marks:
+            more['same'] = ' '.join(marks)
+    elif more.get('same') == '':
+        del more['same']
     for key in ('format', 'args', 'format_in', 'format_not_in', 'same'):
         if key in more:
             lines.append('%s: %s' % (key.replace('_', '-'), more.pop(key)))
@@ -192,8 +200,8 @@ class Wordings(CompilerCase):
     """Phrase books, the mark that a text is the same, and the glossary."""
 
     def test_phrase_books_word_every_entry_with_that_text(self):
-        s = self.source(entry(473, 'Trip A'), entry(600, 'Trip A'), entry(700, 'OK', same='all'),
-                        entry(800, 'Range', de='Reichw.'),
+        s = self.source(entry(473, 'Trip A', booked=('de', 'fr')), entry(600, 'Trip A', booked=('de', 'fr')),
+                        entry(700, 'OK', same='all'), entry(800, 'Range', booked=('fr',), de='Reichw.'),
                         books={'de': ['"Trip A" = "Fahrt A"'], 'fr': ['"Trip A" = same', '"Range" = "Autonomie"']})
         table = s.table()
         self.assertEqual([tc.get(table, tid, 30, 1)[0] for tid in (473, 600, 700, 800)],
@@ -205,15 +213,19 @@ class Wordings(CompilerCase):
         self.assertIn('fr          1 of 4 texts worded,    3 marked the same', s.printed)
 
     def test_an_entry_without_wording_or_mark_fails(self):
-        s = self.source(entry(473, 'Trip A'), entry(600, 'Trip B', same='de'), books={'de': ['"Trip A" = "Fahrt A"']})
+        s = self.source(entry(473, 'Trip A', booked=('de',)), entry(600, 'Trip B'), books={'de': ['"Trip A" = "Fahrt A"']})
         self.assertEqual(s.run()[0], 0)
-        bad = self.source(entry(473, 'Trip A'), entry(600, 'Trip B'), books={'de': ['"Trip A" = "Fahrt A"']})
+        bad = self.source(entry(473, 'Trip A', booked=('de',)), entry(600, 'Trip B', booked=('de',)),
+                          books={'de': ['"Trip A" = "Fahrt A"']})
         self.assertFails(bad, 'text id 600 has no de wording', 'same: de', '"Trip B"')
+        # A language with neither a phrase book nor a mark fails too.
+        self.assertFails(self.source(entry(473, 'Trip A', same='')), 'text id 473 has no de wording')
 
     def test_phrase_book_errors(self):
         self.assertFails(self.source(entry(473, 'A', same='all'), books={'de': ['"Gone" = "Weg"']}),
                          'de.txt:1', 'no entry shows "Gone"')
-        self.assertFails(self.source(entry(473, 'A'), books={'de': ['"A" = "B"', '"A" = "C"']}), 'worded twice')
+        self.assertFails(self.source(entry(473, 'A', booked=('de',)), books={'de': ['"A" = "B"', '"A" = "C"']}),
+                         'worded twice')
         self.assertFails(self.source(entry(473, 'A'), books={'xx': ['"A" = "B"']}), 'named by its tag')
         self.assertFails(self.source(entry(473, 'A', de='B', same='de')), 'has a wording and is marked the same')
         self.assertFails(self.source(entry(10, 'A', same='all')), 'lies below 473')
@@ -221,12 +233,12 @@ class Wordings(CompilerCase):
     def test_the_glossary_holds_wherever_a_term_appears(self):
         book = ['term: "trip" = "Fahrt" | "Fahrtdaten"', '"Trip A" = "Fahrt A"', '"Reset trip?" = "Strecke löschen?"',
                 '"Tripod" = "Stativ"']
-        err = self.assertFails(self.source(entry(473, 'Trip A'), entry(600, 'Reset trip?'), entry(700, 'Tripod'),
-                                           books={'de': book}), 'text id 600, de', '"trip"', '"Fahrt" or "Fahrtdaten"')
+        texts = [entry(473, 'Trip A', booked=('de',)), entry(600, 'Reset trip?', booked=('de',)),
+                 entry(700, 'Tripod', booked=('de',))]
+        err = self.assertFails(self.source(*texts, books={'de': book}), 'text id 600, de', '"trip"', '"Fahrt" or "Fahrtdaten"')
         self.assertIn('de.txt:1', err)
         book[2] = '"Reset trip?" = "Fahrtdaten löschen?"'
-        self.assertEqual(self.source(entry(473, 'Trip A'), entry(600, 'Reset trip?'), entry(700, 'Tripod'),
-                                     books={'de': book}).run()[0], 0)
+        self.assertEqual(self.source(*texts, books={'de': book}).run()[0], 0)
 
 
 if __name__ == '__main__':

@@ -228,9 +228,9 @@ def parse_phrase_book(tag, path):
     return book
 
 
-def apply_phrase_books(entries, books, tags):
-    """Gives every entry from 473 on its wording in each language, and fails for an
-    entry that has neither a wording nor the mark that it is the same."""
+def apply_phrase_books(entries, books, tags, complete=True):
+    """Gives every entry from 473 on its wording in each language, and (complete)
+    fails for an entry that has neither a wording nor the mark that it is the same."""
     for tid, e in sorted(entries.items()):
         if tid < FIRST_MULTI:
             continue
@@ -239,9 +239,9 @@ def apply_phrase_books(entries, books, tags):
             if tag in e.texts or tag in e.same:
                 continue
             book = books.get(tag)
-            if book is None:
-                continue   # a language not yet worded shows the en texts
-            hit = book.phrases.get(en)
+            hit = book.phrases.get(en) if book else None
+            if hit is None and not complete:
+                continue
             if hit is None:
                 fail('%s: text id %d has no %s wording: give "%s:" in the entry, mark it "same: %s", '
                      'or word "%s" in the %s phrase book' % (e.where, tid, tag, tag, tag, en, tag))
@@ -250,7 +250,7 @@ def apply_phrase_books(entries, books, tags):
                 e.same.add(tag)
             else:
                 e.texts[tag] = e.booked[tag] = hit[0]
-    for tag, book in books.items():
+    for tag, book in books.items() if complete else ():
         stale = [(where, en) for en, (_, where) in book.phrases.items() if en not in book.used]
         if stale:
             where, en = sorted(stale)[0]

@@ -314,7 +314,7 @@ def run(languages, texts, call_sites, root, dirs, words=None):
     langs = tc.parse_languages(languages)
     tags = [l.tag for l in langs]
     entries = tc.parse_texts(sorted(texts), tags)
-    tc.apply_phrase_books(entries, tc.read_phrase_books(words, tags), tags)
+    tc.apply_phrase_books(entries, tc.read_phrase_books(words, tags), tags, complete=False)
     sites = tc.parse_call_sites(call_sites)
     uses, errors = scan(root, dirs)
     check(uses, entries, sites, tags, errors)
