@@ -401,9 +401,13 @@ int32_t FS_set_cmap(FsState* state, uint16_t platform, uint16_t encoding) {
     return nullptr;
   };
   if (!find(e->current->components[0].face)) return result(state, FS_ERR_CMAP);
+  // A Unicode map asked for (Windows full or BMP, or the Unicode platform) takes,
+  // in a component without that very subtable, the component's own Unicode map:
+  // a face that covers only the BMP has no full-range subtable.
+  const bool unicode = platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10));
   for (Component& c : e->current->components) {
     FT_CharMap m = find(c.face);
-    c.has_cmap = m && FT_Set_Charmap(c.face, m) == 0;
+    c.has_cmap = m ? FT_Set_Charmap(c.face, m) == 0 : unicode && FT_Select_Charmap(c.face, FT_ENCODING_UNICODE) == 0;
   }
   return result(state, 0);
 }

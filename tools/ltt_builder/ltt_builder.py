@@ -106,7 +106,7 @@ def build():
     table_base = BLOCK * (1 + len(COMPONENTS))
     blocks = []
     for c in COMPONENTS:
-        text = "%s\n%s\n%d\n%d\n100\n0\n" % (c["file"], c["name"], c["bmp"][0], c["bmp"][1])
+        text = "%s\n%s\n%d\n%d\n%d\n0\n" % (c["file"], c["name"], c["bmp"][0], c["bmp"][1], c.get("size", 100))
         text += "plane1range1=0x%X\nplane1range2=0x%X\n" % c["plane1"]
         if c["adjustments"]:
             text += "adjustmentsoffset=%d\nadjustmentscount=%d\n" % (
