@@ -624,15 +624,20 @@ void* FS_get_font_table(FsState* state, uint32_t tag, uint32_t source, uint32_t*
     result(state, rc);
     return nullptr;
   }
-  if (source != FS_TABLE_OF_FONT) {
-    result(state, FS_ERR_ARGUMENT);
-    return nullptr;
-  }
   if (!e->current) {
-    result(state, FS_ERR_NO_FONT);
+    result(state, source == FS_TABLE_OF_FONT || source >= FS_TABLE_OF_COMPONENT(0) ? FS_ERR_NO_FONT
+                                                                                   : FS_ERR_ARGUMENT);
     return nullptr;
   }
-  FT_Face face = e->current->components[0].face;
+  size_t component = 0;
+  if (source != FS_TABLE_OF_FONT) {
+    component = source - FS_TABLE_OF_COMPONENT(0);
+    if (source < FS_TABLE_OF_COMPONENT(0) || component >= e->current->components.size()) {
+      result(state, FS_ERR_ARGUMENT);
+      return nullptr;
+    }
+  }
+  FT_Face face = e->current->components[component].face;
   FT_ULong size = 0;
   if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &size) != 0 || size > 0xFFFFFFF0u) {
     result(state, FS_ERR_TABLE);
@@ -652,6 +657,23 @@ void* FS_get_font_table(FsState* state, uint32_t tag, uint32_t source, uint32_t*
   if (length) *length = static_cast<uint32_t>(size);
   result(state, 0);
   return table;
+}
+
+int32_t FS_get_glyph_component(FsState* state, uint32_t glyph, uint32_t* component, uint32_t* first) {
+  Engine* e;
+  int32_t rc = enter(state, "FS_get_glyph_component", &e);
+  if (rc) return result(state, rc);
+  if (!component || !first) return result(state, FS_ERR_ARGUMENT);
+  if (!e->current) return result(state, FS_ERR_NO_FONT);
+  const std::vector<Component>& cs = e->current->components;
+  for (size_t i = 0; i < cs.size(); ++i) {
+    if (glyph >= cs[i].base && glyph < cs[i].base + cs[i].glyphs) {
+      *component = static_cast<uint32_t>(i);
+      *first = cs[i].base;
+      return result(state, 0);
+    }
+  }
+  return result(state, FS_ERR_GLYPH);
 }
 
 int32_t FS_free_font_table(FsState* state, void* table) {

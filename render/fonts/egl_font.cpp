@@ -133,6 +133,7 @@ int startFontEngine() {
 
 int stopFontEngine() {
   // Every cached table goes back to the font engine before it stops.
+  egl_font::release_faces();
   if (eglFontEngine.shaperFont != nullptr) TsShaperFont_delete(eglFontEngine.shaperFont);
   eglFontEngine.shaperFont = nullptr;
   if (eglFontEngine.shaper != nullptr) TsShaper_delete(eglFontEngine.shaper);

@@ -46,6 +46,7 @@ import os
 import shutil
 import struct
 import sys
+import unicodedata
 
 BLOCK = 512
 VERSION = 6
@@ -170,7 +171,10 @@ def write_components(args, ft, chars):
         out = os.path.join(args.out, c["file"])
         font = ft.ttLib.TTFont(src, fontNumber=0, lazy=False)
         if "source" in c:
-            wanted = [u for u in chars if u not in covered and u in cmap_of(font)]
+            # The shaper splits some characters into their parts (Thai sara am into
+            # nikhahit and sara aa) before it looks up glyphs: the parts come along.
+            parts = set(chars) | {ord(p) for u in chars for p in unicodedata.normalize("NFKD", chr(u))}
+            wanted = sorted(u for u in parts if u not in covered and u in cmap_of(font))
             opts = ft.subset.Options()
             opts.layout_features = ["*"]
             opts.name_IDs = ["*"]
