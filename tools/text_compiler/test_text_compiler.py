@@ -132,6 +132,22 @@ class Placement(CompilerCase):
             self.assertEqual(tc.get(table, 1000, 30, lang)[0], 'Hold OK to reset')
         self.assertEqual(table[1000], 31)   # variant 0 is a reference too
 
+    def test_entries_below_64k_give_up_their_bytes_when_tight_entries_need_them(self):
+        # With the 3-byte reach cut to 1200 bytes: an entry low down fills its slot
+        # with its own texts, and a tight entry above the reach needs 23 copies
+        # below it; only moving the low entry's texts out makes room for them.
+        self.addCleanup(setattr, tc, 'SHORT_REACH', tc.SHORT_REACH)
+        tc.SHORT_REACH = 1200
+        low = {t: 'A long low text in language %02d' % i for i, t in enumerate(TAGS) if i}
+        tight = {t: 'Tight %02d' % i for i, t in enumerate(TAGS) if i}
+        s = self.source(entry(0, 'x'), entry(3, 'f' * 240), entry(260, 'g' * 200),
+                        entry(473, 'A long low text in language 00', **low),
+                        entry(1100, 'y'), entry(5000, 'Tight 00', **tight), entry(5069, 'z'))
+        table = s.table()
+        for lang, tag in enumerate(TAGS):
+            self.assertEqual(tc.get(table, 5000, 30, lang)[0], 'Tight %02d' % lang)
+            self.assertEqual(tc.get(table, 473, 40, lang)[0], 'A long low text in language %02d' % lang)
+
     def test_a_short_slot_below_473_refers_to_an_equal_text(self):
         s = self.source(entry(100, 'Français'), entry(200, 'Français'), entry(203, ' '))
         table = s.table()
@@ -142,6 +158,7 @@ class Placement(CompilerCase):
         s = self.source(entry(473, 'A longer text', de='Ein längerer Text'), entry(500, 'x'))
         err = self.assertFails(s, 'text id 473', 'does not fit', 'next text id 500')
         self.assertIn('27 bytes', err)
+        self.assertIn('the longest are de "Ein längerer Text"', err)   # the language that does not fit
 
     def test_a_text_too_long_for_a_short_slot_fails(self):
         self.assertFails(self.source(entry(10, 'Heater'), entry(12, ' ')), 'text id 10', 'does not fit')
