@@ -63,6 +63,8 @@ void drop_state() {
 
 int startFontEngine() {
   std::memset(&eglGlyphBitmap, 0, sizeof eglGlyphBitmap);
+  // A font engine started again keeps no character records of the last run.
+  for (EglFontCache& cache : eglFontCache) std::free(cache.list);
   std::memset(eglFontCache, 0, sizeof eglFontCache);
   eglFontEngine.state = nullptr;
 
