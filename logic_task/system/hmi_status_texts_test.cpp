@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,35 @@ TEST_F(StatusTexts, DistanceToEmptyLayout) {
   EXPECT_EQ(HmiSysDteLayout(0, 0, false), 2u);
   EXPECT_EQ(HmiSysDteLayout(0, 1, false), 5u);
   EXPECT_EQ(HmiSysDteLayout(3, 9, true), 11u);
+}
+
+TEST_F(StatusTexts, DistanceToEmptyLayoutsAreEachTakenBySomeLanguage) {
+  // A language whose unit words are not the latin "km" and "mi" takes the layouts
+  // drawn for a word of its own: Russian both, Thai only for kilometres.
+  struct Case {
+    std::uint8_t language, vehicle, units;
+    unsigned layout;
+  };
+  const Case cases[] = {{6, 1, 0, 1}, {6, 0, 0, 2}, {6, 1, 1, 4}, {6, 0, 1, 5}, {22, 1, 0, 7},
+                        {22, 1, 1, 4}, {1, 0, 0, 8}, {1, 1, 1, 10}, {17, 0, 1, 11}};
+  std::set<unsigned> taken;
+  for (std::uint8_t language = 0; language < 23; ++language)
+    for (std::uint8_t vehicle = 0; vehicle < 2; ++vehicle)
+      for (std::uint8_t units = 0; units < 2; ++units) {
+        ASSERT_TRUE(HmiTextSetLanguage(language));
+        hmi_standin::Clear();
+        u8VehicleTypeConfig = vehicle;
+        HmiSysShowDte(5, units);
+        ASSERT_EQ(Calls().size(), 1u);
+        const std::string call = Calls()[0];
+        const unsigned layout = std::stoul(call.substr(call.find("layout=") + 7));
+        taken.insert(layout);
+        for (const Case& c : cases)
+          if (c.language == language && c.vehicle == vehicle && c.units == units)
+            EXPECT_EQ(layout, c.layout) << "language " << int(language) << " vehicle " << int(vehicle);
+      }
+  HmiTextResetLanguage();
+  EXPECT_EQ(taken, (std::set<unsigned>{1, 2, 4, 5, 7, 8, 10, 11}));
 }
 
 TEST_F(StatusTexts, RedlineDeck) {

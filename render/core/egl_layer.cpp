@@ -111,6 +111,8 @@ int egl_Open() {
     eglListSync = 0;
     eglRenderActive = 0;
     eglUpdateActive = 0;
+    // The glyph references of lists of an earlier opening go with them.
+    for (EglRenderList& list : eglRender) std::free(list.glyphRefs);
     std::memset(eglRender, 0, sizeof eglRender);
   }
   for (uint32_t i = 0; i < EGL_LISTS; ++i) {

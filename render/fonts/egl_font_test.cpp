@@ -577,7 +577,7 @@ TEST_F(Shaping, PlainTextTakesTheCharacterMapWithoutTheShaper) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "TsShaper_bidiSetLevels 1\n");
   eglFontEngine.shaper = shaper;
   // A character the font lacks gives glyph 0, which the cache skips.
-  ASSERT_EQ(shape(L"a\u4E2D"), 2);
+  ASSERT_EQ(shape(L"a\uE123"), 2);
   EXPECT_EQ(glyphs(2)[1], 0u);
   EXPECT_EQ(egl_GetGlyph(font_of(0), 1), nullptr);
 }
@@ -612,6 +612,28 @@ TEST_F(Shaping, BracketsInARightToLeftParagraphMirrorOnce) {
   EXPECT_EQ(glyphs(3), nominal(L"(א)"));
   ASSERT_EQ(shape(L"(א)", 0), 3);
   EXPECT_EQ(glyphs(3), nominal(L"(א)"));
+}
+
+TEST_F(Shaping, ThaiIsShapedWithTheTablesOfTheThaiFace) {
+  // The Thai face is a further component of the linked font: its own substitutions
+  // (the decomposed sara am, the tone marks shifted over a tall consonant) pick
+  // its glyphs, numbered on from the components before it. Latin in the same text
+  // keeps the first component's glyphs.
+  const std::wstring thai = L"\u0E15\u0E48\u0E33\u0E1B\u0E49";  // a low tone over sara am; a tall consonant's tone
+  std::vector<uint32_t> want = reference_shaping::harfbuzz_ltr_thai(HMI_TEST_ROOT "/fonts/HmiThai.ttf", thai);
+  ASSERT_FALSE(want.empty());
+  uint32_t component = 0, first = 0;
+  const uint32_t ka = FS_char_to_glyph(fs(), 0x0E15);
+  ASSERT_EQ(FS_get_glyph_component(fs(), ka, &component, &first), 0);
+  EXPECT_EQ(component, 2u);
+  for (uint32_t& g : want) g = g != 0 ? g + first : 0;
+  EXPECT_EQ(std::count(want.begin(), want.end(), 0u), 0) << "every part of the text has a glyph";
+  const std::wstring mixed = L"A " + thai;
+  const int n = shape(mixed, 0);
+  ASSERT_EQ(n, static_cast<int>(want.size()) + 2);
+  const std::vector<uint32_t> got = glyphs(n);
+  EXPECT_EQ(got[0], FS_char_to_glyph(fs(), 'A'));
+  EXPECT_EQ(std::vector<uint32_t>(got.begin() + 2, got.end()), want);
 }
 
 TEST_F(Shaping, LongTextsGrowTheTextObject) {
