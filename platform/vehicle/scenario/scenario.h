@@ -26,6 +26,8 @@
 //   until FRAME [signal=value ...]       again, waiting MS (default 1000) after each
 //                                        run for the frame, at most N times (10)
 //   print TEXT                           print a line
+//   nak, silent, hold_tip, bad_checksum, odd_length, oversized_length, stall,
+//   snapshot, clear                      the bench commands (bench_commands.h)
 //
 // Waits, expectations and "until" look at the display's frames from a cursor:
 // the frame after the last one a wait matched (at first, the oldest frame);
@@ -62,6 +64,10 @@ class Link {
   virtual std::vector<DisplayFrame> Received() = 0;
   // Waits up to timeout_ms until more than count frames have been received.
   virtual bool WaitForMore(std::size_t count, int timeout_ms) = 0;
+  // Frames the bounded log let go or cleared before the first frame of the
+  // last Received(), and of those the ones it dropped since the last clear.
+  virtual std::uint64_t First() { return 0; }
+  virtual std::uint64_t Dropped() { return 0; }
 };
 
 // The simulated vehicle micro of this process (vehicle::Micro::instance()).
@@ -74,8 +80,10 @@ struct Pattern {
   std::vector<std::uint16_t> words;             // exact wire words, when not empty
 };
 
+struct BenchStep;
+
 struct Command {
-  enum Kind { Send, SendRaw, Sleep, Wait, Expect, ExpectNone, Repeat, Until, Print } kind = Print;
+  enum Kind { Send, SendRaw, Sleep, Wait, Expect, ExpectNone, Repeat, Until, Print, Bench } kind = Print;
   int line = 0;
   std::string text;                         // the source line
   std::uint16_t id = 0;                     // Send, SendRaw
@@ -84,6 +92,7 @@ struct Command {
   int ms = 0;                               // Sleep, Wait/Expect (within), ExpectNone (for), Repeat (every)
   int times = 0;                            // Repeat
   std::size_t end = 0;                      // Repeat: index of its Until
+  std::shared_ptr<const BenchStep> bench;   // Bench
 };
 
 struct Script {

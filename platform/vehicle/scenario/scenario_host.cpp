@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "bench_commands.h"
 #include "scenario.h"
 #include "vehicle/vehicle_micro.h"
 
@@ -29,7 +30,8 @@ class MicroAdapter : public Link {
   }
   std::vector<DisplayFrame> Received() override {
     std::vector<DisplayFrame> out;
-    for (const WireFrame& w : Micro::instance().received()) {
+    std::uint64_t first = 0;
+    for (const WireFrame& w : Micro::instance().received(&first)) {
       DisplayFrame f;
       f.id = w.id;
       f.link_open = w.is_link_open();
@@ -37,12 +39,17 @@ class MicroAdapter : public Link {
       f.words = w.words;
       out.push_back(std::move(f));
     }
+    first_ = first;
     return out;
   }
   bool WaitForMore(std::size_t count, int timeout_ms) override {
-    return Micro::instance().wait_until([count](const std::vector<WireFrame>& log) { return log.size() > count; },
-                                        timeout_ms);
+    return Micro::instance().wait_received(first_ + count, timeout_ms);
   }
+  std::uint64_t First() override { return first_; }
+  std::uint64_t Dropped() override { return Micro::instance().received_dropped(); }
+
+ private:
+  std::atomic<std::uint64_t> first_{0};
 };
 
 void Print(const std::string& line) {
@@ -116,7 +123,9 @@ std::string ControlSocket::Handle(const std::string& line) {
     const sil_codec::FrameInfo* only = name.empty() ? nullptr : sil_codec::find_frame(name);
     if (!name.empty() && only == nullptr) return "fail unknown frame " + name;
     std::string reply = "ok";
-    for (const DisplayFrame& f : link_.Received()) {
+    const std::vector<DisplayFrame> frames = link_.Received();
+    if (const std::uint64_t dropped = link_.Dropped()) reply += " (" + std::to_string(dropped) + " dropped)";
+    for (const DisplayFrame& f : frames) {
       if (only != nullptr && f.id != only->id) continue;
       if (f.id == 0xFFFF) {
         reply += f.link_open ? " | link_open" : " | link_control";
@@ -169,6 +178,7 @@ void ControlSocket::Serve(const std::atomic<bool>* stop) {
 void StartFromEnvironment() {
   const char* scenario = std::getenv("HMI_VEHICLE_SCENARIO");
   const char* socket_path = std::getenv("HMI_VEHICLE_SOCKET");
+  StartBench(Print);
   if (scenario != nullptr && *scenario != '\0') {
     std::string file = scenario;
     std::thread([file] {
