@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -23,6 +24,16 @@ std::string ReadFile(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+std::string AskVehicle(const std::string& client, const std::string& socket, const std::string& command) {
+  FILE* p = popen((client + " '" + socket + "' " + command).c_str(), "r");
+  if (p == nullptr) return "";
+  std::string reply;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, p) != nullptr) reply += buf;
+  pclose(p);
+  return reply;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -81,6 +92,17 @@ void HmiProcess::Stop() {
   kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
   pid_ = -1;
+}
+
+bool HmiProcess::WaitExit(int ms, int* status) {
+  for (int waited = 0; pid_ > 0 && waited <= ms; waited += 20) {
+    if (waitpid(pid_, status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
 }
 
 std::string HmiProcess::Stdout() const { return ReadFile(dir_ + "/stdout.txt"); }

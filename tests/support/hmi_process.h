@@ -10,6 +10,9 @@
 
 namespace hmi_e2e {
 
+// One command through the vehicle micro's control-socket client; its output.
+std::string AskVehicle(const std::string& client, const std::string& socket, const std::string& command);
+
 // The whole file, or "" when it cannot be read.
 std::string ReadFile(const std::string& path);
 // The text's lines without their line ends.
@@ -31,6 +34,9 @@ class HmiProcess {
   bool Start(const std::string& binary, const std::string& scenario, std::vector<std::string> env);
   // SIGTERM, then SIGKILL if it has not ended within 2.5 s; reaps it.
   void Stop();
+  // Waits up to `ms` for the process to end by itself; true with its wait
+  // status (as waitpid gives it) in *status.
+  bool WaitExit(int ms, int* status);
 
   bool started() const { return started_; }
   const std::string& dir() const { return dir_; }
