@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <mutex>
 
 #include "bench_commands.h"
@@ -85,6 +87,16 @@ TEST(BenchCommands, BadArgumentsGiveOneLineNamingTheCommand) {
   std::string error;
   ASSERT_TRUE(ParseLine("stall 4 100 2  # comment", &c, &error)) << error;
   EXPECT_EQ(c.kind, Command::Bench);
+}
+
+TEST(BenchCommands, TheShippedDemoDriveParses) {
+  std::ifstream in(std::string(HMI_SCENARIO_DIR) + "/drive.scn");
+  std::stringstream text;
+  text << in.rdbuf();
+  Script script;
+  std::string error;
+  ASSERT_TRUE(Parse(text.str(), &script, &error)) << error;
+  EXPECT_GT(script.commands.size(), 100u);
 }
 
 TEST(BenchCommands, TheLogKeepsItsNewestFramesAndReceivedCountsTheDropped) {
