@@ -114,8 +114,9 @@ void Run(SDL_Window* window, WindowOptions options) {
     }
   }
   soc::display::set_picture_listener(nullptr);
+  // SDL's video stays initialised: quitting it unloads the X libraries it
+  // loaded, and a window opened again loads them anew.
   SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   s.open = false;
   if (closed && options.on_close) options.on_close();
 }
@@ -150,7 +151,6 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
                                 soc::display::kWidth * scale, soc::display::kHeight * scale, SDL_WINDOW_SHOWN);
       if (window == nullptr) {
         why = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
       } else {
         state().scale = scale;
       }
@@ -201,3 +201,9 @@ std::uint64_t Window::LastShownFrame() { return state().last_frame; }
 int Window::Scale() { return state().scale; }
 
 }  // namespace desk
+
+#if defined(__SANITIZE_ADDRESS__)
+// What SDL and the session bus library it talks to keep for the process (per
+// thread and per connection) is no leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2-2.0.so\nleak:libdbus-1.so\n"; }
+#endif

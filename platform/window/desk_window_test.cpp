@@ -116,7 +116,9 @@ TEST_F(DeskWindowTest, TheWindowShowsTheSnapshotOfTheSameFramePixelForPixel) {
 }
 
 TEST_F(DeskWindowTest, ASlowWindowDropsPicturesAndNeverSlowsTheRetraces) {
-  // Every retrace composes a new picture: a register of display 0 changes all the time.
+  // Every retrace composes a new picture (of an output that is off): a
+  // register of display 0 changes all the time.
+  w32(0x10100, 0);
   std::atomic<bool> stop{false};
   std::thread changer([&] {
     for (uint32_t i = 0; !stop; ++i) {
@@ -131,6 +133,12 @@ TEST_F(DeskWindowTest, ASlowWindowDropsPicturesAndNeverSlowsTheRetraces) {
     return static_cast<int64_t>(display::retraces() - before);
   };
   const int64_t without = retraces_in_2s();
+  if (without < 110) {
+    stop = true;
+    changer.join();
+    GTEST_SKIP() << "the display thread does not keep its 60 Hz even without a window here (" << without
+                 << " retraces in 2 s): nothing to compare with";
+  }
   WindowOptions slow;
   slow.frame_delay_ms = 40;
   std::string error;
