@@ -117,6 +117,11 @@ void Run(SDL_Window* window, WindowOptions options) {
   // SDL's video stays initialised: quitting it unloads the X libraries it
   // loaded, and a window opened again loads them anew.
   SDL_DestroyWindow(window);
+  if (closed) {
+    // Closed by its user: nobody joins this thread.
+    std::lock_guard<std::mutex> lock(s.mu);
+    if (s.thread.get_id() == std::this_thread::get_id()) s.thread.detach();
+  }
   s.open = false;
   if (closed && options.on_close) options.on_close();
 }
@@ -130,7 +135,6 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     *error = "the window is already open";
     return false;
   }
-  if (s.thread.joinable()) s.thread.join();  // closed by its user: the thread has ended
   // The window is created and served on one thread, as SDL asks.
   std::mutex m;
   std::condition_variable cv;
@@ -189,9 +193,13 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
 
 void Window::Close() {
   State& s = state();
-  std::lock_guard<std::mutex> lock(s.mu);
-  s.stop = true;
-  if (s.thread.joinable()) s.thread.join();
+  std::thread t;
+  {
+    std::lock_guard<std::mutex> lock(s.mu);
+    s.stop = true;
+    t.swap(s.thread);
+  }
+  if (t.joinable()) t.join();
 }
 
 bool Window::IsOpen() { return state().open; }
