@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <fstream>
 #include <regex>
@@ -132,6 +135,10 @@ TEST(BenchEndToEnd, FaultsArmedThroughTheControlSocket) {
   EXPECT_EQ(hmi.Ask("stall 3"), "fail stall: ticks 0 to 3600000 must follow\n");
   EXPECT_EQ(hmi.Ask("snapshot /no/such/folder/x.png"), "fail snapshot: cannot write /no/such/folder/x.png\n");
   EXPECT_EQ(hmi.Ask("fly away"), "fail unknown command fly\n");
+  // The client names a relative snapshot file from its own folder.
+  const std::string here = "bench_snapshot_" + std::to_string(getpid()) + ".png";
+  EXPECT_THAT(hmi.Ask("snapshot " + here), HasSubstr("/" + here + " (retrace "));
+  EXPECT_EQ(std::remove(here.c_str()), 0) << "no " << here << " in the client's folder";
   EXPECT_THAT(hmi.Ask("received INIT_DATA"), ::testing::StartsWith("ok | INIT_DATA value=0xAA"));
   CheckFaults(hmi, "armed odd_length 1");
 }

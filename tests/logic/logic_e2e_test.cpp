@@ -37,16 +37,7 @@ class Hmi : public hmi_e2e::HmiProcess {
   }
   std::vector<std::string> Calls() const { return CallLog(); }
   // One command through the control socket's client.
-  std::string Ask(const std::string& command) const {
-    const std::string line = std::string(HMI_VEHICLE_CTL) + " '" + socket_ + "' " + command;
-    FILE* p = popen(line.c_str(), "r");
-    if (p == nullptr) return "";
-    std::string reply;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, p) != nullptr) reply += buf;
-    pclose(p);
-    return reply;
-  }
+  std::string Ask(const std::string& command) const { return hmi_e2e::AskVehicle(HMI_VEHICLE_CTL, socket_, command); }
 
  private:
   std::string socket_;

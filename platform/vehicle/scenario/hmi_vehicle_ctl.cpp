@@ -4,7 +4,8 @@
 // input when no command is given, to the vehicle micro of a running hmi through
 // its control socket (HMI_VEHICLE_SOCKET), and prints each reply. Exits with 0
 // when every reply is "ok ...", 1 when one is not, 2 when the socket cannot be
-// reached.
+// reached. A relative snapshot file is taken from the client's folder.
+#include <limits.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -27,6 +28,16 @@ bool ReadLine(int fd, std::string* line) {
   }
 }
 
+// "snapshot FILE" with a relative FILE: the file in this folder, not in hmi's.
+std::string WithAbsoluteSnapshot(const std::string& command) {
+  const std::string verb = "snapshot ";
+  if (command.rfind(verb, 0) != 0) return command;
+  const std::size_t at = command.find_first_not_of(' ', verb.size());
+  char cwd[PATH_MAX];
+  if (at == std::string::npos || command[at] == '/' || getcwd(cwd, sizeof cwd) == nullptr) return command;
+  return command.substr(0, at) + cwd + "/" + command.substr(at);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,7 +58,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto ask = [fd](const std::string& command) {
-    const std::string line = command + "\n";
+    const std::string line = WithAbsoluteSnapshot(command) + "\n";
     if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return false;
     std::string reply;
     if (!ReadLine(fd, &reply)) return false;

@@ -26,8 +26,15 @@
 //   until FRAME [signal=value ...]       again, waiting MS (default 1000) after each
 //                                        run for the frame, at most N times (10)
 //   print TEXT                           print a line
-//   nak, silent, hold_tip, bad_checksum, odd_length, oversized_length, stall,
-//   snapshot, clear                      the bench commands (bench_commands.h)
+// Bench commands (details in bench_commands.h):
+//   nak N [ANSWER]                       NAK the display's next N frames
+//   silent on|off                        the micro takes no part in transfers
+//   hold_tip TICKS [N]                   hold TIP after the next N transfers
+//   bad_checksum N | odd_length N | oversized_length WORD N
+//                                        spoil the micro's next N frames
+//   stall AFTER_WORDS TICKS [N]          stop clocking in the next N transfers
+//   snapshot FILE                        the next picture of display 0 as PNG
+//   clear                                empty the micro's frame logs
 //
 // Waits, expectations and "until" look at the display's frames from a cursor:
 // the frame after the last one a wait matched (at first, the oldest frame);
