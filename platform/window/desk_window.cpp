@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -147,8 +148,13 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
   s.thread = std::thread([&, options] {
     SDL_Window* window = nullptr;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const char* driver = nullptr;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       why = SDL_GetError();
+    } else if ((driver = SDL_GetCurrentVideoDriver()) == nullptr ||
+               (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
+      // Only a desktop: no window drawn off screen or on the bare console.
+      why = std::string("no X or Wayland display (SDL offers ") + (driver ? driver : "nothing") + ")";
     } else {
       const int scale = options.scale > 0 ? options.scale : FittingScale();
       window = SDL_CreateWindow(Window::kTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
