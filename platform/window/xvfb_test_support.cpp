@@ -25,6 +25,15 @@ int Shift(unsigned long mask) {
   return s;
 }
 
+// Windows come and go while the tree is read (the process under test makes
+// and drops its own); a request on one that is gone is no error here.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+Display* Open(const std::string& display) {
+  XSetErrorHandler(IgnoreXErrors);
+  return XOpenDisplay(display.c_str());
+}
+
 Window Find(Display* d, Window w, const std::string& title) {
   char* name = nullptr;
   if (XFetchName(d, w, &name) && name != nullptr) {
@@ -87,7 +96,7 @@ Xvfb::~Xvfb() {
 }
 
 bool Screenshot(const std::string& display, const std::string& title, Image* out, int ms) {
-  Display* d = XOpenDisplay(display.c_str());
+  Display* d = Open(display);
   if (d == nullptr) return false;
   bool ok = false;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -122,7 +131,7 @@ bool Screenshot(const std::string& display, const std::string& title, Image* out
 }
 
 bool RequestClose(const std::string& display, const std::string& title) {
-  Display* d = XOpenDisplay(display.c_str());
+  Display* d = Open(display);
   if (d == nullptr) return false;
   Window w = 0;
   for (int i = 0; i < 250 && (w = Find(d, DefaultRootWindow(d), title)) == 0; ++i)
