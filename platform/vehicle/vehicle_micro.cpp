@@ -42,7 +42,7 @@ std::string hex_bytes(const std::vector<std::uint8_t>& b) {
     return s;
 }
 
-std::string hex16(std::uint32_t v) {
+std::string hex(std::uint32_t v) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "0x%02X", v);
     return buf;
@@ -226,12 +226,12 @@ struct Micro::Impl {
         if (oversized_count > 0) {
             --oversized_count;
             length_word = oversized_word;
-            f.fault = "oversized_length: length word " + hex16(length_word) + ", " +
+            f.fault = "oversized_length: length word " + hex(length_word) + ", " +
                       std::to_string(oversized_count) + " left";
         } else if (odd_length_count > 0) {
             --odd_length_count;
             length_word = w[0] + 1u;
-            f.fault = "odd_length: length word " + hex16(length_word) + ", " + std::to_string(odd_length_count) +
+            f.fault = "odd_length: length word " + hex(length_word) + ", " + std::to_string(odd_length_count) +
                       " left";
         }
         w[0] = static_cast<std::uint16_t>(length_word);
@@ -242,7 +242,7 @@ struct Micro::Impl {
             --bad_checksum_count;
             sum = static_cast<std::uint16_t>(sum + 1);
             if (!f.fault.empty()) f.fault += "; ";
-            f.fault += "bad_checksum: checksum " + hex16(sum) + ", " + std::to_string(bad_checksum_count) + " left";
+            f.fault += "bad_checksum: checksum " + hex(sum) + ", " + std::to_string(bad_checksum_count) + " left";
         }
         w.push_back(sum);
         return w;
@@ -347,11 +347,11 @@ struct Micro::Impl {
             f.answer = far_ack;
             f.delivered = far_ack == kAckGood;
             if (nak_given) {
-                note("nak: answered " + hex16(far_ack) + " to " + frame_name(f) + ", " + std::to_string(nak_count) +
+                note("nak: answered " + hex(far_ack) + " to " + frame_name(f) + ", " + std::to_string(nak_count) +
                      " left");
                 nak_watch = f.words;
             } else if (!nak_watch.empty() && nak_watch == f.words) {
-                note(frame_name(f) + " received again, answered " + hex16(far_ack));
+                note(frame_name(f) + " received again, answered " + hex(far_ack));
                 if (f.delivered) nak_watch.clear();
             }
             keep_rx(std::move(f));
@@ -374,7 +374,7 @@ struct Micro::Impl {
                 // A fault hit this frame: its outcome, and that of every later attempt.
                 std::string line = out.fault.empty() ? frame_name(f) + " sent again"
                                                      : out.fault + ": " + frame_name(f) + " sent";
-                line += " (attempt " + std::to_string(out.attempts) + "), answered " + hex16(display_ack);
+                line += " (attempt " + std::to_string(out.attempts) + "), answered " + hex(display_ack);
                 if (delivered) {
                     line += ", delivered";
                 } else if (out.attempts >= kAttempts) {

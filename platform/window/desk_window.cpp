@@ -80,6 +80,13 @@ void Show(SDL_Window* window, const Picture& p) {
   SDL_UpdateWindowSurface(window);
 }
 
+// A picture of the window's own, unless the controller has handed a newer one.
+void Offer(std::shared_ptr<const Picture> p) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mailbox_mu);
+  if (!s.newest) s.newest = std::move(p);
+}
+
 // The window's thread: events, then the newest picture.
 void Run(SDL_Window* window, WindowOptions options) {
   State& s = state();
@@ -96,9 +103,8 @@ void Run(SDL_Window* window, WindowOptions options) {
           const std::optional<KeyFrame> f = e.type == SDL_KEYDOWN ? keys.Press(*k) : keys.Release(*k);
           if (f && options.send) options.send(*f);
         }
-      } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        std::lock_guard<std::mutex> lock(s.mailbox_mu);
-        if (!s.newest && s.last_frame != 0) s.newest = std::make_shared<const Picture>(soc::display::latest_picture());
+      } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED && s.last_frame != 0) {
+        Offer(std::make_shared<const Picture>(soc::display::latest_picture()));  // drawn again
       }
       have = SDL_PollEvent(&e) != 0;
     }
@@ -179,11 +185,7 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
       st.newest = std::move(p);  // an older one not yet shown is dropped
       ++st.received;
     });
-    {
-      // The picture already on the display, until the next one comes.
-      std::lock_guard<std::mutex> g(state().mailbox_mu);
-      if (!state().newest) state().newest = std::make_shared<const Picture>(soc::display::latest_picture());
-    }
+    Offer(std::make_shared<const Picture>(soc::display::latest_picture()));  // until the next one comes
     Run(window, options);
   });
   std::unique_lock<std::mutex> g(m);
