@@ -20,7 +20,6 @@ namespace desk {
 struct WindowOptions {
   int scale = 0;            // 0: the largest factor that fits the screen
   int frame_delay_ms = 0;   // tests: a pause after showing each picture
-  std::function<void(const std::string&)> out;   // printed lines
   std::function<void(const KeyFrame&)> send;     // frames of the keys
   std::function<void()> on_close;                // the window was closed
 };

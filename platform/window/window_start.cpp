@@ -51,7 +51,6 @@ void StartWindowFromEnvironment() {
       Print("window: HMI_WINDOW_SCALE must be 1 to 8, not " + std::string(scale) + "; the window fits the screen");
     }
   }
-  o.out = Print;
   o.send = Send;
   o.on_close = [] {
     Print("window: closed, hmi ends");
