@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libfreetype-dev libharfbuzz-dev libfribidi-dev
   fonts-dejavu-core fonts-dejavu-extra
+  libsdl2-dev xvfb
 )
 
 missing=()

@@ -4,7 +4,9 @@
 // input when no command is given, to the vehicle micro of a running hmi through
 // its control socket (HMI_VEHICLE_SOCKET), and prints each reply. Exits with 0
 // when every reply is "ok ...", 1 when one is not, 2 when the socket cannot be
-// reached (or the arguments are wrong).
+// reached (or the arguments are wrong). A relative snapshot file is taken from
+// the client's folder.
+#include <limits.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -96,6 +98,16 @@ int Connect(const char* path, double wait_seconds) {
   }
 }
 
+// "snapshot FILE" with a relative FILE: the file in this folder, not in hmi's.
+std::string WithAbsoluteSnapshot(const std::string& command) {
+  const std::string verb = "snapshot ";
+  if (command.rfind(verb, 0) != 0) return command;
+  const std::size_t at = command.find_first_not_of(' ', verb.size());
+  char cwd[PATH_MAX];
+  if (at == std::string::npos || command[at] == '/' || getcwd(cwd, sizeof cwd) == nullptr) return command;
+  return command.substr(0, at) + cwd + "/" + command.substr(at);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,7 +145,7 @@ int main(int argc, char** argv) {
   bool lost = false;
   // Sends one command and prints its reply (listing lines without their "| ").
   auto ask = [fd, &lost](const std::string& command) {
-    const std::string line = command + "\n";
+    const std::string line = WithAbsoluteSnapshot(command) + "\n";
     if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
       lost = true;
       return false;

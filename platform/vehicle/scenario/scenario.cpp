@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "bench_commands.h"
 #include "osal/osal.h"
 
 namespace vehicle::scenario {
@@ -337,6 +338,7 @@ bool ParseLine(std::string_view line, Command* c, std::string* error) {
     while (!c->text.empty() && c->text.front() == ' ') c->text.erase(0, 1);
     return true;
   }
+  if (ParseBench(line, c, error)) return error->empty();
   *error = "unknown command " + verb;
   return false;
 }
@@ -427,11 +429,12 @@ bool Player::Await(const Pattern& p, int ms, bool advance, bool forward) {
   }
   for (;;) {
     const std::vector<DisplayFrame> frames = link_.Received();
-    for (std::size_t i = from; i < frames.size(); ++i) {
+    const std::size_t first = link_.First();  // the cursor counts every frame since the start
+    for (std::size_t i = from > first ? from - first : 0; i < frames.size(); ++i) {
       if (Matches(p, frames[i])) {
         if (advance) {
           std::lock_guard<std::mutex> guard(lock_);
-          cursor_ = i + 1;
+          cursor_ = first + i + 1;
         }
         return true;
       }
@@ -526,6 +529,17 @@ bool Player::Step(const Script& script, std::size_t& pc, std::string* reply, boo
       ++pc;
       *reply = "ok";
       return true;
+    case Command::Bench: {
+      std::string what;
+      const bool done = RunBench(*c.bench, &what, reply);
+      if (!done) {
+        std::lock_guard<std::mutex> guard(lock_);
+        ++failed_;
+      }
+      Say(done ? what : "FAIL " + what);
+      ++pc;
+      return true;
+    }
   }
   return false;
 }

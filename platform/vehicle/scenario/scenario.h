@@ -38,6 +38,15 @@
 //                                        the script
 //   stop                                 end every "every" and "ramp"
 //   mark                                 move the cursor past the newest frame
+// Bench commands (details in bench_commands.h):
+//   nak N [ANSWER]                       NAK the display's next N frames
+//   silent on|off                        the micro takes no part in transfers
+//   hold_tip TICKS [N]                   hold TIP after the next N transfers
+//   bad_checksum N | odd_length N | oversized_length WORD N
+//                                        spoil the micro's next N frames
+//   stall AFTER_WORDS TICKS [N]          stop clocking in the next N transfers
+//   snapshot FILE                        the next picture of display 0 as PNG
+//   clear                                empty the micro's frame logs
 //
 // Waits, expectations and "until" look at the display's frames from a cursor:
 // the frame after the last one a wait matched (at first, the oldest frame);
@@ -87,6 +96,10 @@ class Link {
   virtual std::vector<DisplayFrame> Received() = 0;
   // Waits up to timeout_ms until more than count frames have been received.
   virtual bool WaitForMore(std::size_t count, int timeout_ms) = 0;
+  // Frames the bounded log let go or cleared before the first frame of the
+  // last Received(), and of those the ones it dropped since the last clear.
+  virtual std::uint64_t First() { return 0; }
+  virtual std::uint64_t Dropped() { return 0; }
   // Every attempt of a frame the vehicle micro sent, oldest first (the bus
   // monitor; none when the link does not keep them).
   virtual std::vector<DisplayFrame> SentFrames() { return {}; }
@@ -110,9 +123,12 @@ struct Pattern {
   std::vector<std::uint16_t> words;             // exact wire words, when not empty
 };
 
+struct BenchStep;
+
 struct Command {
-  enum Kind { Send, SendRaw, Sleep, Wait, Expect, ExpectNone, Repeat, Until, Print, Set, Every, Ramp, Stop, Mark }
-      kind = Print;
+  enum Kind {
+    Send, SendRaw, Sleep, Wait, Expect, ExpectNone, Repeat, Until, Print, Set, Every, Ramp, Stop, Mark, Bench
+  } kind = Print;
   int line = 0;
   std::string text;                         // the source line
   std::uint16_t id = 0;                     // Send, SendRaw
@@ -125,6 +141,7 @@ struct Command {
   std::vector<sil_codec::SignalValue> values;  // Set: the signals it changes
   std::vector<Command> every;               // Every: the one send or set it repeats
   std::string signal;                       // Ramp: the signal; from, to in values[0], [1]
+  std::shared_ptr<const BenchStep> bench;   // Bench
 };
 
 // The frame's data a Send, SendRaw or Set command sends now over link (a Set

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "bench_commands.h"
 #include "control_listing.h"
 #include "scenario.h"
 #include "vehicle/vehicle_micro.h"
@@ -44,12 +45,21 @@ class MicroAdapter : public Link {
   void Send(std::uint16_t id, const std::vector<std::uint8_t>& bytes) override {
     Micro::instance().send(id, std::span<const std::uint8_t>(bytes.data(), bytes.size()));
   }
-  std::vector<DisplayFrame> Received() override { return Frames(Micro::instance().received(), true); }
+  std::vector<DisplayFrame> Received() override {
+    std::uint64_t first = 0;
+    std::vector<DisplayFrame> out = Frames(Micro::instance().received(&first), true);
+    first_ = first;
+    return out;
+  }
   std::vector<DisplayFrame> SentFrames() override { return Frames(Micro::instance().sent(), false); }
   bool WaitForMore(std::size_t count, int timeout_ms) override {
-    return Micro::instance().wait_until([count](const std::vector<WireFrame>& log) { return log.size() > count; },
-                                        timeout_ms);
+    return Micro::instance().wait_received(first_ + count, timeout_ms);
   }
+  std::uint64_t First() override { return first_; }
+  std::uint64_t Dropped() override { return Micro::instance().received_dropped(); }
+
+ private:
+  std::atomic<std::uint64_t> first_{0};
 };
 
 void Print(const std::string& line) {
@@ -180,7 +190,9 @@ std::string ControlSocket::Handle(const std::string& line) {
     const sil_codec::FrameInfo* only = name.empty() ? nullptr : sil_codec::find_frame(name);
     if (!name.empty() && only == nullptr) return "fail unknown frame " + name;
     std::string reply = "ok";
-    for (const DisplayFrame& f : link_.Received()) {
+    const std::vector<DisplayFrame> frames = link_.Received();
+    if (const std::uint64_t dropped = link_.Dropped()) reply += " (" + std::to_string(dropped) + " dropped)";
+    for (const DisplayFrame& f : frames) {
       if (only != nullptr && f.id != only->id) continue;
       if (f.id == 0xFFFF) {
         reply += f.link_open ? " | link_open" : " | link_control";
@@ -301,6 +313,7 @@ std::shared_ptr<Traffic> SharedTraffic() {
 void StartFromEnvironment() {
   const char* scenario = std::getenv("HMI_VEHICLE_SCENARIO");
   const char* socket_path = std::getenv("HMI_VEHICLE_SOCKET");
+  StartBench(Print);
   const char* exit_after = std::getenv("HMI_VEHICLE_EXIT_AFTER_SCENARIO");
   const bool exit_when_done = exit_after != nullptr && std::string(exit_after) == "1";
   // Everything that can refuse to start is checked before any thread runs.
