@@ -153,6 +153,7 @@ struct Micro::Impl {
     std::size_t log_limit = kDefaultLogLimit;
     std::uint64_t rx_first = 0;     // absolute number of rx_log[0]
     std::uint64_t rx_dropped = 0;   // let go by the ring since the last clear
+    std::uint64_t tx_first = 0;     // absolute number of tx_log[0]
 
     // faults
     int nak_count = 0;
@@ -384,7 +385,7 @@ struct Micro::Impl {
                 out.watched = true;
             }
             tx_log.push_back(std::move(f));
-            trim(tx_log, log_limit);
+            tx_first += trim(tx_log, log_limit);
             if (delivered) {
                 queue.pop_front();
             } else if (out.attempts >= kAttempts) {
@@ -515,6 +516,7 @@ void Micro::reset() {
     m.rts_waiting = false;
     m.rx_first += m.rx_log.size();
     m.rx_log.clear();
+    m.tx_first += m.tx_log.size();
     m.tx_log.clear();
     m.xfer_log.clear();
     m.dropped_count = 0;
@@ -642,7 +644,7 @@ void Micro::set_log_limit(std::size_t entries) {
     const std::size_t gone = trim(m.rx_log, m.log_limit);
     m.rx_first += gone;
     m.rx_dropped += gone;
-    trim(m.tx_log, m.log_limit);
+    m.tx_first += trim(m.tx_log, m.log_limit);
     trim(m.xfer_log, m.log_limit);
 }
 
@@ -661,6 +663,12 @@ std::vector<WireFrame> Micro::sent() const {
     return impl_->tx_log;
 }
 
+std::vector<WireFrame> Micro::sent(std::uint64_t* first) const {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    if (first != nullptr) *first = impl_->tx_first;
+    return impl_->tx_log;
+}
+
 std::vector<Transfer> Micro::transfers() const {
     std::lock_guard<std::mutex> lock(impl_->mu);
     return impl_->xfer_log;
@@ -676,6 +684,7 @@ void Micro::clear_logs() {
     impl_->rx_first += impl_->rx_log.size();
     impl_->rx_dropped = 0;
     impl_->rx_log.clear();
+    impl_->tx_first += impl_->tx_log.size();
     impl_->tx_log.clear();
     impl_->xfer_log.clear();
 }

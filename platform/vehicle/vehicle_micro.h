@@ -118,6 +118,8 @@ public:
     // by the ring or cleared): the absolute number of received()[0].
     std::vector<WireFrame> received(std::uint64_t* first) const;
     std::vector<WireFrame> sent() const;       // every frame this end sent, each attempt
+    // The same with the absolute number of sent()[0], counted like received()'s.
+    std::vector<WireFrame> sent(std::uint64_t* first) const;
     std::vector<Transfer> transfers() const;
     std::size_t dropped() const;               // own frames given up after five attempts
     // Frames of the display that the ring let go since the last clear_logs().

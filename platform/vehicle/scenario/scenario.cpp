@@ -420,16 +420,18 @@ bool Player::Matches(const Pattern& p, const DisplayFrame& f) const {
 
 bool Player::Await(const Pattern& p, int ms, bool advance, bool forward) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-  std::size_t from = 0;
+  // Frame numbers count every frame since the start, so they hold after the
+  // bounded log has let the oldest go.
+  std::uint64_t from = 0;
   if (forward) {
-    from = link_.Received().size();
+    from = link_.NextReceived();
   } else {
     std::lock_guard<std::mutex> guard(lock_);
     from = cursor_;
   }
   for (;;) {
-    const std::vector<DisplayFrame> frames = link_.Received();
-    const std::size_t first = link_.First();  // the cursor counts every frame since the start
+    std::uint64_t first = 0;
+    const std::vector<DisplayFrame> frames = link_.Received(&first);
     for (std::size_t i = from > first ? from - first : 0; i < frames.size(); ++i) {
       if (Matches(p, frames[i])) {
         if (advance) {
@@ -441,7 +443,7 @@ bool Player::Await(const Pattern& p, int ms, bool advance, bool forward) {
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return false;
-    link_.WaitForMore(frames.size(), static_cast<int>(std::min<long long>(left, 100)));
+    link_.WaitForMore(first + frames.size(), static_cast<int>(std::min<long long>(left, 100)));
   }
 }
 
