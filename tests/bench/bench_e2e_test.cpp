@@ -69,9 +69,17 @@ std::string Dump(const std::vector<std::string>& lines) {
 // recovery and its opening again.
 void CheckFaults(const Hmi& hmi, const std::string& mark) {
   const std::vector<std::string> out = hmi.LinesFrom(mark);
-  const int odd = Find(out, "odd_length: length word 0x0D, 0 left: GAUGE_DATA sent (attempt 1), answered 0x5B");
-  EXPECT_GE(odd, 0) << Dump(out);
-  EXPECT_GT(Find(out, "GAUGE_DATA sent again (attempt 2), answered 0x5A, delivered", odd), odd) << Dump(out);
+  // The micro's first frame after "odd_length 1" carries the odd length word
+  // (mostly the GAUGE_DATA sent next; a start-up frame still queued when the
+  // machine is slow), is answered 0x5B and delivered on its second attempt.
+  const int odd = Find(out, "odd_length: length word ");
+  ASSERT_GE(odd, 0) << Dump(out);
+  std::smatch sent;
+  ASSERT_TRUE(std::regex_search(
+      out[odd], sent,
+      std::regex("length word 0x[0-9A-F]*[13579BDF], 0 left: (\\S+) sent \\(attempt 1\\), answered 0x5B$")))
+      << out[odd];
+  EXPECT_GT(Find(out, sent[1].str() + " sent again (attempt 2), answered 0x5A, delivered", odd), odd) << Dump(out);
 
   // The first frame the display sends after "nak 3" takes the three NAKs
   // (mostly the services reply; a link-idle frame when it comes first).

@@ -95,6 +95,12 @@ TEST(HostToolsEndToEnd, TheReadmeDriveBlockWorksWhenPasted) {
     ASSERT_EQ(symlink((std::string(HMI_SOURCE_ROOT) + "/" + part).c_str(), (dir + "/" + part).c_str()), 0);
   ASSERT_EQ(symlink(HMI_BUILD_ROOT, (dir + "/build").c_str()), 0);
   block = std::regex_replace(block, std::regex("/tmp/"), dir + "/");
+  // The speed reaches the logic task a moment after set has queued it (long on
+  // a loaded machine): the block stops hmi once it has.
+  const std::size_t kill = block.find("kill %1\n");
+  ASSERT_NE(kill, std::string::npos) << block;
+  block.insert(kill, "for i in $(seq 200); do grep -q 'HmiViewSpeedometerSet(2500)' \"$HMI_STANDIN_LOG\" && break; "
+                     "sleep 0.1; done\n");
   std::ofstream(dir + "/block.sh") << "set -e\ncd '" << dir << "'\n" << block << "wait || true\n";
   int status = -1;
   const std::string out = hmi_e2e::Shell("HMI_ROOT='" + dir + "/root' HMI_TRACE_FILE='" + dir +
