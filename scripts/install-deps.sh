@@ -9,6 +9,7 @@ packages=(
   libpng-dev zlib1g-dev libfreetype-dev libharfbuzz-dev libfribidi-dev
   fonts-dejavu-core fonts-dejavu-extra
   fonts-tlwg-loma-ttf fonts-wqy-zenhei python3-fonttools
+  libsdl2-dev xvfb
 )
 
 missing=()

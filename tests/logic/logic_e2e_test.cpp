@@ -38,9 +38,7 @@ class Hmi : public hmi_e2e::HmiProcess {
   }
   std::vector<std::string> Calls() const { return CallLog(); }
   // One command through the control socket's client.
-  std::string Ask(const std::string& command) const {
-    return hmi_e2e::Shell(std::string(HMI_VEHICLE_CTL) + " '" + socket_ + "' " + command);
-  }
+  std::string Ask(const std::string& command) const { return hmi_e2e::AskVehicle(HMI_VEHICLE_CTL, socket_, command); }
 
  private:
   std::string socket_;

@@ -10,6 +10,9 @@
 
 namespace hmi_e2e {
 
+// One command through the vehicle micro's control-socket client; its output.
+std::string AskVehicle(const std::string& client, const std::string& socket, const std::string& command);
+
 // The whole file, or "" when it cannot be read.
 std::string ReadFile(const std::string& path);
 // The text's lines without their line ends.
