@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "hmi_data_model.h"
+#include "hmi_eol_model/hmi_eol_model.h"
 #include "hmi_init.h"
 #include "hmi_rx_dispatch.h"
 #include "hmi_system_model/hmi_system_model.h"
@@ -31,7 +32,7 @@ void WarningsTickDue() {
 // The models still stand-ins, in the start order (the system and warnings
 // arbitration models come first).
 const char* const kModels[] = {"hmi_warnings_apps_model",
-                               "hmi_classic_model", "hmi_economy_model",         "hmi_eol_model",
+                               "hmi_classic_model", "hmi_economy_model",
                                "hmi_etm_zandar_model",
                                "hmi_ent_model",     "hmi_nav_model",             "hmi_phone_model"};
 
@@ -50,6 +51,7 @@ TEST(LogicStart, ResetsThenInitialisesEveryModelThenCreatesTheTaskAndQueue) {
   hmi_warnings_zandar_model_chart();
   hmi_warnings_zandar_model_evStart();
   _sfEvent_hmi_warnings_zandar_model_ = 3;
+  _sfEvent_hmi_eol_model_ = 4;
   hmi_standin::Clear();
   testing::internal::CaptureStdout();
   HmiLogicStart();
@@ -59,6 +61,7 @@ TEST(LogicStart, ResetsThenInitialisesEveryModelThenCreatesTheTaskAndQueue) {
   EXPECT_EQ(hmi_system_model_isLhOkHeld(), 0) << "the system chart is cleared";
   EXPECT_EQ(_sfEvent_hmi_warnings_zandar_model_, -1);
   EXPECT_EQ(hmi_wrn_chart::gState.top.active, 0) << "the warnings chart is cleared";
+  EXPECT_EQ(_sfEvent_hmi_eol_model_, -1);
   std::vector<std::string> expected;
   for (const char* m : kModels) expected.push_back(std::string(m) + "_resetEvent()");
   for (const char* m : kModels) expected.push_back(std::string(m) + "_initialize()");

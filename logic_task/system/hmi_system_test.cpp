@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "hmi_data_model.h"
+#include "hmi_eol_model/hmi_eol_model.h"
+#include "hmi_model_scheme.h"
 #include "hmi_settings_chart.h"
 #include "nw_sil.h"
 #include "sil_codec.h"
@@ -180,11 +182,16 @@ TEST_F(CommandSenders, EveryPayloadStartsZeroed) {
 }
 
 TEST_F(SystemHelpers, EolScreensAbove2AreIgnored) {
+  hmi_model::TraceClear();
   const std::uint32_t ids[] = {0, 1, 2, 3, 256, 0xFFFFFFFFu};
   for (std::uint32_t id : ids) HmiSysEolShowScreen(id);
   HmiSysEolExit();
-  EXPECT_THAT(Calls(), ElementsAre("hmi_eol_model_evScreen(0)", "hmi_eol_model_evScreen(1)",
-                                   "hmi_eol_model_evScreen(2)", "hmi_eol_model_evExit()"));
+  // Ids 0, 1 and 2 reach the end-of-line model as screen events (0), then the exit (5).
+  std::vector<std::int32_t> events;
+  for (std::size_t i = 0; i < hmi_model::TraceSize(); ++i)
+    if (std::string(hmi_model::TraceAt(i).model) == "hmi_eol_model") events.push_back(hmi_model::TraceAt(i).event);
+  EXPECT_THAT(events, ElementsAre(0, 0, 0, 5));
+  EXPECT_EQ(HmiEolValues().screenId, 2);
 }
 
 TEST_F(SystemHelpers, ClusterModeAnimatesOnlyWhenEnabledConfiguredAndAllowed) {

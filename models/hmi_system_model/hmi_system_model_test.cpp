@@ -4,11 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "hmi_data_model.h"
+#include "hmi_eol_model/hmi_eol_model.h"
 #include "hmi_model_scheme.h"
 #include "hmi_stg_menu.h"
 #include "hmi_system_chart.h"
@@ -267,16 +270,32 @@ TEST_F(SystemModel, ALoneNoConfigurationOrSelfTestIsKeptAtEveryRefresh) {
 }
 
 TEST_F(SystemModel, TheSelfTestShowsItsThreePicturesForASecondEachThenEndsItself) {
+  ::setenv("HMI_ROOT", HMI_TARGET_ROOT, 1);
+  hmi_eol_model_initialize();
+  hmi_eol_model_chart();
+  hmi_eol_model_evStart();
+  // The end-of-line replies since the last look and the colour the test layer shows.
+  auto shown = [] {
+    std::vector<std::string> out;
+    for (const QueuedFrame& f : LogicTestQueuedFrames())
+      if (f.id == 0x8002) out.push_back("reply " + std::to_string(f.data.at(0)));
+    LogicTestClearQueuedFrames();
+    char corner[16];
+    std::snprintf(corner, sizeof corner, "%06X", stHmiEolActiveMode == 0 ? HmiEolPixels()[0] : 0xFFFFFFFFu);
+    out.push_back(stHmiEolActiveMode == 0 ? corner : "normal");
+    return out;
+  };
   Start();
+  shown();
   u8SelfTestStatus = 1;
   Refresh(0, 0);
-  EXPECT_THAT(Calls("hmi_eol_model"), ElementsAre("hmi_eol_model_evScreen(0)"));
+  EXPECT_THAT(shown(), ElementsAre("reply 1", "FF0000"));
   Ticks(19);
-  EXPECT_THAT(Calls("hmi_eol_model"), ElementsAre("hmi_eol_model_evScreen(0)"));
+  EXPECT_THAT(shown(), ElementsAre("FF0000"));
   Ticks(1);
+  EXPECT_THAT(shown(), ElementsAre("reply 1", "00FF00"));
   Ticks(20);
-  EXPECT_THAT(Calls("hmi_eol_model"),
-              ElementsAre("hmi_eol_model_evScreen(0)", "hmi_eol_model_evScreen(1)", "hmi_eol_model_evScreen(2)"));
+  EXPECT_THAT(shown(), ElementsAre("reply 1", "0000FF"));
   Forget();
   Ticks(20);
   EXPECT_EQ(u8SelfTestStatus, 0);
@@ -284,12 +303,14 @@ TEST_F(SystemModel, TheSelfTestShowsItsThreePicturesForASecondEachThenEndsItself
   EXPECT_THAT(Events(1), ElementsAre(103));
   EXPECT_THAT(Calls("hmi_"), ElementsAre("hmi_warnings_apps_model_softTimerExpired(21)",
                                          "hmi_etm_zandar_model_softTimerExpired(21)",
-                                         "hmi_phone_model_softTimerExpired(21)", "hmi_eol_model_evExit()",
+                                         "hmi_phone_model_softTimerExpired(21)",
                                          "hmi_warnings_apps_model_evRefresh()"));
+  EXPECT_THAT(shown(), ElementsAre("normal")) << "the self-test's end leaves the test pictures, with no reply";
   EXPECT_THAT(WarningEvents(), ElementsAre(15)) << "the warnings resumed";
   Forget();
   Refresh(0, 0);
-  EXPECT_THAT(Calls("hmi_eol_model"), IsEmpty()) << "a new self-test needs a new frame";
+  EXPECT_THAT(shown(), ElementsAre("normal")) << "a new self-test needs a new frame";
+  ::unsetenv("HMI_ROOT");
 }
 
 // ---- gestures ---------------------------------------------------------------------------

@@ -4,7 +4,6 @@
 #include "hmi_classic_model/hmi_classic_model.h"
 #include "hmi_economy_model/hmi_economy_model.h"
 #include "hmi_ent_model/hmi_ent_model.h"
-#include "hmi_eol_model/hmi_eol_model.h"
 #include "hmi_etm_zandar_model/hmi_etm_zandar_model.h"
 #include "hmi_nav_model/hmi_nav_model.h"
 #include "hmi_phone_model/hmi_phone_model.h"
@@ -50,7 +49,6 @@ using hmi_standin::Result;
 STANDIN_MODEL(hmi_warnings_apps_model)
 STANDIN_MODEL(hmi_classic_model)
 STANDIN_MODEL(hmi_economy_model)
-STANDIN_MODEL(hmi_eol_model)
 STANDIN_MODEL(hmi_etm_zandar_model)
 STANDIN_MODEL(hmi_ent_model)
 STANDIN_MODEL(hmi_nav_model)
@@ -88,13 +86,6 @@ STANDIN_RESULT(std::uint8_t, HmiFuelMenuAvailable)
 STANDIN_VOID_1(HmiFuelTimerStart, std::uint16_t)
 STANDIN_VOID(HmiFuelTimerStop)
 STANDIN_RESULT(std::uint8_t, HmiFuelLastPageAvailable)
-
-// End-of-line.
-STANDIN_VOID_3(hmi_eol_model_evColor, std::uint8_t, std::uint8_t, std::uint8_t)
-STANDIN_VOID(hmi_eol_model_evExit)
-STANDIN_VOID_1(hmi_eol_model_evScreen, std::uint8_t)
-STANDIN_VOID_3(hmi_eol_model_evShift, std::uint8_t, std::int32_t, std::int32_t)
-STANDIN_VOID(HmiEolCreateLayer)
 
 // Engineering test mode.
 STANDIN_VOID(hmi_etm_zandar_model_evRefresh)

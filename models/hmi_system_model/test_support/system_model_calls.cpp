@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "hmi_eol_model/hmi_eol_model.h"
 #include "hmi_model_scheme.h"
 #include "standin_record.h"
 
@@ -96,12 +97,30 @@ std::string DasEntryOf(std::int32_t event) {
   }
 }
 
+// The end-of-line model's entries, with the values they stored.
+std::string EolEntryOf(std::int32_t event) {
+  const HmiEolChartValues v = HmiEolValues();
+  switch (event) {
+    case hmi_model::kNoEvent: return "hmi_eol_model_chart()";
+    case 0:
+    case 3: return "hmi_eol_model_evScreen(" + std::to_string(v.screenId) + ")";
+    case 1:
+      return "hmi_eol_model_evColor(" + std::to_string(v.red) + ", " + std::to_string(v.green) + ", " +
+             std::to_string(v.blue) + ")";
+    case 2: return "hmi_eol_model_evStart()";
+    case 4: return "hmi_eol_model_evShift(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")";
+    case 5: return "hmi_eol_model_evExit()";
+    default: return "hmi_eol_model event " + std::to_string(event);
+  }
+}
+
 void Observe(const hmi_model::TraceEntry& entry, hmi_model::TracePoint point) {
   if (entry.depth != 0) return;
   std::string (*entryOf)(std::int32_t) = nullptr;
   if (std::strcmp(entry.model, kModelName) == 0) entryOf = EntryOf;
   if (std::strcmp(entry.model, "hmi_settings_model") == 0) entryOf = SettingsEntryOf;
   if (std::strcmp(entry.model, "hmi_das_model") == 0) entryOf = DasEntryOf;
+  if (std::strcmp(entry.model, "hmi_eol_model") == 0) entryOf = EolEntryOf;
   if (entryOf == nullptr) return;
   if (point == hmi_model::TracePoint::kBegin) {
     hmi_standin::Record(entryOf(entry.event));

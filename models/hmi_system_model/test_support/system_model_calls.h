@@ -6,7 +6,9 @@
 // that a caller's test sees its own calls in their order.
 //
 // The settings and driver assistance models' entries are recorded the same way
-// ("hmi_settings_model_evDataChanged()", "hmi_das_model_notifyData()").
+// ("hmi_settings_model_evDataChanged()", "hmi_das_model_notifyData()"), and the
+// end-of-line model's with the values they stored ("hmi_eol_model_evShift(-1, 2)",
+// without the unused first byte).
 //
 // Taken from the model event trace: an entry that raises no system event of its
 // own (a soft timer of another model, a release's value) shows as the calls it
