@@ -107,8 +107,10 @@ void Running() {
       break;
     case EV_EXIT:
       if (gChart.mode != MODE_NORMAL) {
-        HmiEolSetMode(1);
+        // Left first, while the test layer still shows: leaving calibration
+        // moves the layer back to (0, 0), which only acts in the test mode.
         ExitMode();
+        HmiEolSetMode(1);
         gChart.mode = MODE_NORMAL;
       }
       break;
