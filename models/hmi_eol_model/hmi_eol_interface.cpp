@@ -84,7 +84,11 @@ bool Decode(std::FILE* file, std::vector<std::uint32_t>* words) {
   if (r.png == nullptr) return false;
   r.info = png_create_info_struct(r.png);
   if (r.info == nullptr) return false;
-  // Nothing with a destructor is made between here and the reads below.
+  words->assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
+  std::vector<png_bytep> rows(kHeight);
+  for (std::uint32_t y = 0; y < kHeight; ++y)
+    rows[y] = reinterpret_cast<png_bytep>(words->data() + static_cast<std::size_t>(y) * kWidth);
+  // A libpng error jumps back here: nothing with a destructor is made after it.
   if (setjmp(png_jmpbuf(r.png)) != 0) return false;
   png_init_io(r.png, file);
   png_set_sig_bytes(r.png, 8);
@@ -103,10 +107,6 @@ bool Decode(std::FILE* file, std::vector<std::uint32_t>* words) {
   png_set_interlace_handling(r.png);
   png_read_update_info(r.png, r.info);
   if (png_get_rowbytes(r.png, r.info) != kStride) return false;
-  words->assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
-  std::vector<png_bytep> rows(kHeight);
-  for (std::uint32_t y = 0; y < kHeight; ++y)
-    rows[y] = reinterpret_cast<png_bytep>(words->data() + static_cast<std::size_t>(y) * kWidth);
   png_read_image(r.png, rows.data());
   png_read_end(r.png, nullptr);
   return true;
