@@ -21,7 +21,7 @@
 #include "egl_gc.h"
 #include "egl_render.h"
 #include "egl_video.h"
-#include "scene_stand_in.h"
+#include "scene_error_view.h"
 #include "scene_target.h"
 #include "soc/core/intc.h"
 #include "soc/core/regbus.h"
@@ -230,7 +230,7 @@ TEST_F(DisplayTest, OverflowedFrameIsRepairedByTheNextRedraw) {
   model.fills[3].push_back({10, 10, 60, 60, 0x83E0});
   redraw(3, {{10, 10, 60, 60, 0}}, model, [&] { egl_ListAlloc(gc_->list, 10001); });
   settle();
-  EXPECT_FALSE(scene_stand_in::errors().empty());
+  EXPECT_FALSE(scene_error_view::errors().empty());
   // The lost frame is not shown as drawn; the redraw the render layer asked for
   // draws the layer whole.
   ASSERT_EQ(hmi_extents_count, 1);
@@ -351,7 +351,7 @@ TEST_F(DisplayTest, SoakEveryPictureIsAFullRedraw) {
   EXPECT_EQ(matched, pictures.size()) << "pictures that equal no full redraw";
   EXPECT_EQ(fnv(display::latest_picture().rgb), frames.back());
   EXPECT_TRUE(soc::faults().empty());
-  EXPECT_TRUE(scene_stand_in::errors().empty());
+  EXPECT_TRUE(scene_error_view::errors().empty());
 }
 
 }  // namespace

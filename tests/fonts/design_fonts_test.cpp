@@ -24,7 +24,7 @@
 #include "egl_image.h"
 #include "egl_render.h"
 #include "scene_damage.h"
-#include "scene_stand_in.h"
+#include "scene_error_view.h"
 #include "soc/core/intc.h"
 #include "soc/core/regbus.h"
 #include "soc/display/display.h"
@@ -154,7 +154,7 @@ TEST_F(DesignFonts, EveryDesignFontMatchesTheGoldenPicture) {
   const display::Picture picture = display::latest_picture();
   ASSERT_TRUE(display::save_png(picture, HMI_FONTS_ACTUAL));
   EXPECT_TRUE(soc::faults().empty());
-  EXPECT_TRUE(scene_stand_in::errors().empty());
+  EXPECT_TRUE(scene_error_view::errors().empty());
 
   // White on black, and only inside the lines' rows.
   for (int y = 0; y < kH; ++y) {

@@ -9,7 +9,7 @@
 #include "drv_display.h"
 #include "egl_render.h"
 #include "scene_damage.h"
-#include "scene_stand_in.h"
+#include "scene_error_view.h"
 #include "soc/core/intc.h"
 #include "soc/core/regbus.h"
 #include "soc/display/display.h"
@@ -26,7 +26,7 @@ void reset_display() {
   soc::set_step_mode(true);
   display::reset_for_test();
   soc::clear_faults();
-  scene_stand_in::clear_errors();
+  scene_error_view::clear_errors();
   hmi_extents_count = 0;
 }
 

@@ -8,7 +8,7 @@
 namespace display_test {
 
 // Resets the simulated chip and display controller for one test: controller
-// installed, retraces manual, interrupts stepped, faults and stand-in errors
+// installed, retraces manual, interrupts stepped, faults and engine errors
 // cleared, no damage pending. The render layer is not opened.
 void reset_display();
 
