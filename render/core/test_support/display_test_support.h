@@ -3,6 +3,10 @@
 // so every composed picture belongs to a known point of the frame sequence.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "egl_gc.h"
 
 namespace display_test {
@@ -24,5 +28,9 @@ void close_display();
 // retrace whenever a flip waits for one (fails the test if the ring does not go
 // idle).
 void run_lists();
+
+// Reads a PNG picture as 8-bit RGB rows (top to bottom) with its size; empty
+// when the file cannot be read.
+std::vector<uint8_t> read_png(const std::string& path, int* w, int* h);
 
 }  // namespace display_test
