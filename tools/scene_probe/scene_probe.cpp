@@ -17,23 +17,19 @@
 //   close                   closes the target
 // Pictures are drawn with the linked font under HMI_ROOT (default: the build's
 // target root). The exit status is 1 when a command fails.
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "drv_display.h"
 #include "egl_render.h"
 #include "scene_error_view.h"
+#include "scene_host.h"
 #include "scene_object.h"
 #include "scene_target.h"
-#include "soc/core/intc.h"
-#include "soc/core/regbus.h"
 #include "soc/display/display.h"
 
 namespace {
@@ -44,26 +40,6 @@ uint32_t g_firstList = 0;  // ring index where the last drawing began
 uint32_t g_lastList = 0;
 bool g_drew = false;
 
-// Runs the drawing engine and its interrupts until no list is active, stepping
-// a retrace whenever a flip waits for one.
-bool run_lists() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (!display::wait_engine_idle(std::chrono::seconds(10))) return false;
-    bool any = false;
-    while (soc::dispatch_pending()) any = true;
-    if (any) continue;
-    const uint32_t active = eglRenderActive.load();
-    if (active == 0) return true;
-    if (active == 2) {
-      display::step_retrace(1);
-    } else {
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-  }
-  return false;
-}
-
 void begin_drawing() { g_firstList = eglListBuilding.load(); }
 
 void end_drawing() {
@@ -71,50 +47,25 @@ void end_drawing() {
   g_drew = g_lastList != g_firstList;
 }
 
-// Shows the given layers of display 0 at their default places and hides the
-// others (the layers above layer 0 are opaque until the view framework sets
-// them up).
-void show_layers(const std::vector<uint32_t>& shown) {
-  for (uint32_t layer = 0; layer < EGL_LAYERS; ++layer) {
-    bool on = false;
-    for (uint32_t s : shown) on = on || s == layer;
-    drv_layer_show(0, layer, on && eglLayer[layer].inUse ? 1 : 0);
-    drv_layer_update(0, layer, 2);
-  }
-}
-
 bool cmd_open() {
-  soc::reset_for_test();
-  display::install();
-  display::set_retrace_manual(true);
-  soc::set_step_mode(true);
-  display::reset_for_test();
-  soc::clear_faults();
-  hmi_extents_count = 0;
-  // The layers show what the open draws (in the product the logic switches
-  // the display on later).
-  drv_enable_layer_updates(0, 1);
   begin_drawing();
-  if (sceneTargetOpen() != 1) {
+  if (!scene_host::open_target()) {
     std::fprintf(stderr, "scene_probe: the target did not open\n");
     return false;
   }
   end_drawing();
-  drv_display_enable(0, 1);
-  show_layers({0});
-  return run_lists();
+  return true;
 }
 
 bool cmd_redraw() {
   begin_drawing();
   sceneTargetRedrawDamage();
   end_drawing();
-  return run_lists();
+  return scene_host::settle();
 }
 
 bool cmd_snapshot(const std::string& path) {
-  if (!run_lists()) return false;
-  display::step_retrace(1);
+  if (!scene_host::settle()) return false;
   if (!display::save_png(display::latest_picture(), path)) {
     std::fprintf(stderr, "scene_probe: cannot write %s\n", path.c_str());
     return false;
@@ -166,7 +117,7 @@ bool run(const std::vector<std::string>& words) {
       }
       shown.push_back(static_cast<uint32_t>(words[k][0] - '0'));
     }
-    show_layers(shown);
+    scene_host::show_layers(shown);
     return true;
   }
   if (c == "errors" && words.size() == 1) {
