@@ -496,18 +496,40 @@ void sceneCopyToScreen(SceneTargetContext* ctx, EglGC* gc, const SceneRect* r) {
 // ---------------------------------------------------------------------------
 // Texts
 
+namespace {
+
+// count characters of the text, the whole text for -1, never beyond its end.
+int32_t text_length(int32_t count, const wchar_t* text) {
+  const size_t len = std::wcslen(text);
+  if (count < 0 || static_cast<size_t>(count) > len) return static_cast<int32_t>(len > INT32_MAX ? INT32_MAX : len);
+  return count;
+}
+
+// The number of characters to measure (count -1: the whole text); false for no
+// text, no font or an empty text.
+bool text_to_measure(uintptr_t font, int32_t count, const wchar_t* text, int32_t* n) {
+  if (text == nullptr || font == 0) return false;
+  *n = text_length(count, text);
+  return *n > 0;
+}
+
+bool font_is_fixed(const SceneFontHeader* f) {
+  EglFontInfo info{};
+  return egl_QueryFont(f, &info) == 0 && info.spacing == kEglFontFixed;
+}
+
+}  // namespace
+
 int sceneTextExtent(uintptr_t font, int32_t* width, int32_t* height, int32_t* leftBearing, int32_t count,
                     const wchar_t* text) {
   int32_t w = 0, lbOut = 0, hOut = 0;
   if (width != nullptr) *width = 0;
   if (height != nullptr) *height = 0;
   if (leftBearing != nullptr) *leftBearing = 0;
-  if (text == nullptr || font == 0) return -1;
   const SceneFontHeader* f = font_of(font);
-  const int32_t n = count < 0 ? static_cast<int32_t>(std::wcslen(text)) : count;
-  if (n == 0) return -1;
-  EglFontInfo info{};
-  if (egl_QueryFont(f, &info) == 0 && info.spacing == kEglFontFixed) {
+  int32_t n = 0;
+  if (!text_to_measure(font, count, text, &n)) return -1;
+  if (font_is_fixed(f)) {
     if (width != nullptr) *width = n * egl_FontMaxWidth(f);
     if (height != nullptr) *height = egl_FontHeight(f);
     return 0;
@@ -551,12 +573,10 @@ int sceneTextExtent(uintptr_t font, int32_t* width, int32_t* height, int32_t* le
 
 int sceneTextWidth(uintptr_t font, int32_t* width, int32_t count, const wchar_t* text) {
   if (width != nullptr) *width = 0;
-  if (text == nullptr || font == 0) return -1;
   const SceneFontHeader* f = font_of(font);
-  const int32_t n = count < 0 ? static_cast<int32_t>(std::wcslen(text)) : count;
-  if (n == 0) return -1;
-  EglFontInfo info{};
-  if (egl_QueryFont(f, &info) == 0 && info.spacing == kEglFontFixed) {
+  int32_t n = 0;
+  if (!text_to_measure(font, count, text, &n)) return -1;
+  if (font_is_fixed(f)) {
     if (width != nullptr) *width = n * egl_FontMaxWidth(f);
     return 0;
   }
@@ -578,7 +598,7 @@ int sceneTextWidth(uintptr_t font, int32_t* width, int32_t count, const wchar_t*
 
 int sceneTextDraw(SceneTargetContext* ctx, EglGC* gc, int16_t x, int16_t y, int32_t count, const wchar_t* text) {
   if (gc == nullptr || text == nullptr) return -1;
-  const int32_t n = count < 0 ? static_cast<int32_t>(std::wcslen(text)) : count;
+  const int32_t n = text_length(count, text);
   if (n == 0) return -1;
   const SceneFontHeader* f = static_cast<const SceneFontHeader*>(gc->font);
   if (f == nullptr) return -1;
@@ -624,8 +644,7 @@ void sceneTextMetrics(const SceneFontEntry* font, const wchar_t* text, int32_t c
 
 int sceneFontIsFixed(const SceneFontEntry* font) {
   if (font == nullptr || font->handle == 0 || !target_open()) return 0;
-  EglFontInfo info{};
-  return egl_QueryFont(font_of(font->handle), &info) == 0 && info.spacing == kEglFontFixed ? 1 : 0;
+  return font_is_fixed(font_of(font->handle)) ? 1 : 0;
 }
 
 void sceneInitTextMetrics() {
