@@ -487,6 +487,18 @@ TEST_F(EngineFeat, BitmapsAndPatterns) {
   EXPECT_EQ(static_cast<const uint32_t*>(d->table)[3], 0xFFFFA020u);
   std::free(d);
 
+  // Device formats: bytes per pixel x width, raised to the 64-byte pad; only
+  // the header is allocated.
+  d = sceneCreateDIB(10, 2, static_cast<int16_t>(0x8002), -1, 0, 0, 0, 0, &pixels);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->type, 0x8002u);
+  EXPECT_EQ(d->rowLength, 64u);
+  EXPECT_EQ(d->paletteBits, 0);
+  std::free(d);
+  EXPECT_EQ(scenePaletteBytes(1), 8u);
+  EXPECT_EQ(scenePaletteBytes(8), 1024u);
+  EXPECT_EQ(scenePaletteBytes(24), 0u);
+
   EXPECT_EQ(sceneChannelShift(0x0000FF00u), 8u);
   EXPECT_EQ(sceneChannelShift(0xFF000000u), 24u);
   EXPECT_EQ(sceneChannelShift(0), 32u);
