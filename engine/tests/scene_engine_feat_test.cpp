@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -525,6 +526,20 @@ TEST_F(EngineFeat, BitmapsAndPatterns) {
 // ---------------------------------------------------------------------------
 // Soak
 
+// The soak's frames; a ThreadSanitizer build runs fewer (it is many times
+// slower and the test has a time limit).
+#if defined(__SANITIZE_THREAD__)
+constexpr int kSoakFrames = 300;
+#else
+constexpr int kSoakFrames = 2000;
+#endif
+
+// Whether the two buffers of a layer hold the same picture.
+bool buffers_equal(const EglLayer& L) {
+  return std::memcmp(reinterpret_cast<const void*>(L.buffers[0].virt), reinterpret_cast<const void*>(L.buffers[1].virt),
+                     size_t{L.height} * L.stride) == 0;
+}
+
 TEST_F(EngineFeat, RandomDamageSoakEveryPictureIsAFullRedraw) {
   std::mt19937 rng(15);
   std::vector<int16_t> objs;
@@ -532,7 +547,7 @@ TEST_F(EngineFeat, RandomDamageSoakEveryPictureIsAFullRedraw) {
     if (hmi_dobjs[i].type != kSceneTypeSkin) objs.push_back(i);
   }
   const uint32_t colours[] = {0x0000FFu, 0x00FF00u, 0xFF8000u, 0xFFFFFFu, 0x202830u};
-  for (int frame = 0; frame < 2000; ++frame) {
+  for (int frame = 0; frame < kSoakFrames; ++frame) {
     const int changes = 1 + static_cast<int>(rng() % 3);
     for (int c = 0; c < changes; ++c) {
       const int16_t i = objs[rng() % objs.size()];
@@ -560,11 +575,13 @@ TEST_F(EngineFeat, RandomDamageSoakEveryPictureIsAFullRedraw) {
       sceneObjectDamage(kSceneDynamic, i);
     }
     redraw();
-    const display::Picture incremental = display::latest_picture();
-    damage_all();
+    // The full redraw of the layers the design draws on goes into each layer's
+    // other buffer: the two must be equal.
+    damage({0, 0, 1279, 421}, 0);
+    damage({0, 0, 1279, 421}, 2);
     redraw();
-    const display::Picture full = display::latest_picture();
-    ASSERT_TRUE(incremental.rgb == full.rgb) << "frame " << frame;
+    ASSERT_TRUE(buffers_equal(eglLayer[0])) << "frame " << frame;
+    ASSERT_TRUE(buffers_equal(eglLayer[2])) << "frame " << frame;
   }
   const std::vector<std::string> faults = soc::faults();
   EXPECT_TRUE(faults.empty()) << faults.front();
