@@ -80,6 +80,11 @@ class EngineFeat : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("HMI_ROOT", HMI_TEST_ROOT, 1);
+    ASSERT_NO_FATAL_FAILURE(open_feat());
+  }
+
+  // Opens the target on a reset display and shows its first frame.
+  static void open_feat() {
     display_test::reset_display();
     drv_enable_layer_updates(0, 1);
     ASSERT_EQ(sceneTargetOpen(), 1);
@@ -90,7 +95,7 @@ class EngineFeat : public ::testing::Test {
       drv_layer_show(0, l, l == 0 ? 1 : 0);
       drv_layer_update(0, l, 2);
     }
-    ASSERT_NO_FATAL_FAILURE(settle());
+    settle();
   }
 
   void TearDown() override {
@@ -178,6 +183,22 @@ TEST_F(EngineFeat, OpenDrawsTheGoldenPictureAndAnUndamagedRedrawCallsNothing) {
   EXPECT_EQ(eglUpdateActive.load(), 0);
   settle();
   EXPECT_EQ(display::lists_completed(), lists);
+}
+
+TEST_F(EngineFeat, ASecondOpenDrawsNothingAndAReopenAfterCloseDrawsTheSamePicture) {
+  const display::Picture first = display::latest_picture();
+  const uint32_t building = eglListBuilding.load();
+  EXPECT_EQ(sceneTargetOpen(), 1);
+  EXPECT_EQ(eglListBuilding.load(), building);
+
+  sceneTargetClose();
+  EXPECT_EQ(sceneTargetState(), kSceneTargetClosed);
+  EXPECT_EQ(hmi_fonts[df::font_small].handle, 0u);
+  EXPECT_EQ(hmi_patterns[df::pattern_hatch].bitmap, nullptr);
+  sceneTargetClose();  // closing a closed target only keeps it closed
+  ASSERT_NO_FATAL_FAILURE(open_feat());
+  EXPECT_TRUE(display::latest_picture().rgb == first.rgb);
+  EXPECT_TRUE(scene_error_view::errors().empty());
 }
 
 TEST_F(EngineFeat, APictureUnderAPureTranslationLandsAtItsTranslatedPlace) {
