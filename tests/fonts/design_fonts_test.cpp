@@ -52,7 +52,7 @@ void expect_matches_golden(const display::Picture& picture, const char* golden_p
     GTEST_SKIP() << "golden picture written to " << golden_path;
   }
   int gw = 0, gh = 0;
-  const std::vector<uint8_t> golden = read_png(golden_path, &gw, &gh);
+  const std::vector<uint8_t> golden = display_test::read_png(golden_path, &gw, &gh);
   ASSERT_EQ(gw, kW);
   ASSERT_EQ(gh, kH);
 
