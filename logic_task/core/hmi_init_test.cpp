@@ -21,14 +21,14 @@ std::ptrdiff_t IndexOf(const std::vector<std::string>& calls, const std::string&
 }
 
 // The recorded calls less what the handlers do while they only store: the gauge
-// offset frame moves the gauge layers at once, and the two configuration frames
-// ask whether the fuel-economy and driver-assistance menus are available. What
-// is left tells a model or a screen.
+// offset frame moves the gauge layers at once, and the configuration frame asks
+// whether the fuel-economy menu is available. What is left tells a model or a
+// screen.
 std::vector<std::string> Notifications(const std::vector<std::string>& calls) {
   std::vector<std::string> left;
   for (const std::string& call : calls) {
     if (call.rfind("HmiViewSpeedoLayerPositionSet(", 0) == 0 || call.rfind("HmiViewTachoLayerPositionSet(", 0) == 0 ||
-        call == "HmiFuelMenuAvailable()" || call == "HmiStgDriverAssistMenuAvailable()")
+        call == "HmiFuelMenuAvailable()")
       continue;
     left.push_back(call);
   }
@@ -101,7 +101,7 @@ TEST_F(Handshake, AWelcomeEndMessageCanBeTheTrigger) {
   EXPECT_TRUE(HmiLogicInitCompleted());
   const std::vector<std::string> calls = Calls();
   EXPECT_EQ(calls.front(), "hmi_system_model_evWelcomePoint()");
-  EXPECT_EQ(calls.at(1), "HmiStgApplyLanguage()");
+  EXPECT_EQ(calls.at(1), "HmiViewTextLayoutSet(4)") << "the language applied";
 }
 
 TEST_F(Handshake, CompletionSequenceInItsOrder) {
@@ -135,7 +135,7 @@ TEST_F(Handshake, CompletionSequenceInItsOrder) {
                                 "hmi_das_model", "hmi_etm_zandar_model", "hmi_ent_model", "hmi_nav_model",
                                 "hmi_phone_model"};
   std::vector<std::string> expected = {
-      "HmiStgApplyLanguage()",
+      "HmiViewTextLayoutSet(4)",  // the language applied
       // the status texts refreshed
       "HmiViewOdometerSet({text=\"    0.8\" prefix=\"0000\" units=\"km\"})",
       "HmiViewOatSet({text=\" \" unitsDeck=0})",
@@ -151,7 +151,7 @@ TEST_F(Handshake, CompletionSequenceInItsOrder) {
       "HmiViewFuelGaugeUpdate({value=670 scaleMode=0 pointerState=1})",
       "HmiViewTempGaugeUpdate({value=700 scaleMode=0 pointerState=0})",
       "HmiViewDteSet({value=321 state=0 layout=10})",  // the distance to empty shown
-      "HmiStgApplySecondScale()",
+      "HmiViewRhsSecondaryScaleSet(0)",  // the second scale shown
   };
   for (const char* m : charts) expected.push_back(std::string(m) + "_chart()");
   for (const char* m : starts) expected.push_back(std::string(m) + "_evStart()");

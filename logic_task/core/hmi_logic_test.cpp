@@ -5,6 +5,7 @@
 #include "hmi_data_model.h"
 #include "hmi_init.h"
 #include "hmi_rx_dispatch.h"
+#include "hmi_system_model/hmi_system_model.h"
 #include "logic_fixture.h"
 #include "nw_sil.h"
 #include "sil_codec.h"
@@ -15,23 +16,33 @@ using ::testing::IsEmpty;
 
 namespace {
 
-const char* const kModels[] = {"hmi_system_model",  "hmi_warnings_zandar_model", "hmi_warnings_apps_model",
-                               "hmi_classic_model", "hmi_economy_model",         "hmi_eol_model",
-                               "hmi_settings_model", "hmi_das_model",            "hmi_etm_zandar_model",
-                               "hmi_ent_model",     "hmi_nav_model",             "hmi_phone_model"};
+// The models still stand-ins, in the start order (the system model comes first).
+const char* const kModels[] = {"hmi_warnings_zandar_model", "hmi_warnings_apps_model", "hmi_classic_model",
+                               "hmi_economy_model",         "hmi_eol_model",           "hmi_etm_zandar_model",
+                               "hmi_ent_model",             "hmi_nav_model",           "hmi_phone_model"};
 
 TEST(LogicStart, ResetsThenInitialisesEveryModelThenCreatesTheTaskAndQueue) {
   os_host_reset();
   LogicTestReset();
   const std::uint32_t config[3] = {32, 1, 2};
   ASSERT_EQ(os_init("hmi", nullptr, 12, config, 0, 0), 1u);
+  // The system model (the real one) running with a button down and an event set.
+  hmi_system_model_chart();
+  hmi_system_model_evStart();
+  hmi_system_model_lhButton(2, 1);
+  ASSERT_EQ(hmi_system_model_isLhOkHeld(), 1);
+  _sfEvent_hmi_system_model_ = 7;
+  hmi_standin::Clear();
   testing::internal::CaptureStdout();
   HmiLogicStart();
   testing::internal::GetCapturedStdout();
 
+  EXPECT_EQ(_sfEvent_hmi_system_model_, -1);
+  EXPECT_EQ(hmi_system_model_isLhOkHeld(), 0) << "the system chart is cleared";
   std::vector<std::string> expected;
   for (const char* m : kModels) expected.push_back(std::string(m) + "_resetEvent()");
   for (const char* m : kModels) expected.push_back(std::string(m) + "_initialize()");
+  // The stand-ins of the models not built yet saw the same order.
   EXPECT_THAT(hmi_standin::Calls(), ElementsAreArray(expected));
   EXPECT_EQ(os_host_task_find("HMI Logic Task"), ulHmiLogicTaskID);
   EXPECT_EQ(os_message_queue_link("HMI Logic Task Q"), ulHmiLogicQueueID.load());

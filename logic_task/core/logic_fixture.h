@@ -2,6 +2,8 @@
 // logic task created with its queue and timers, but not running, so that each
 // test drives the loop itself (HmiLogicHandleEvents / HmiLogicProcessEvents) in
 // the test's thread.
+// The system model is the real one: its entries show in the call record as the
+// calls made to it, without what it calls itself (system_model_calls.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include "logic_test_support.h"
 #include "osal/osal.h"
 #include "standin_record.h"
+#include "system_model_calls.h"
 
 class LogicTask : public ::testing::Test {
  protected:
@@ -30,9 +33,11 @@ class LogicTask : public ::testing::Test {
     ASSERT_NE(ulHmiLogicTaskID, INVALID_DYNAMIC_ID);
     ASSERT_NE(ulHmiLogicQueueID.load(), INVALID_DYNAMIC_ID);
     HmiOsTimersCreate();
+    hmi_system_model_calls::Record(true);
     hmi_standin::Clear();
   }
   void TearDown() override {
+    hmi_system_model_calls::Record(false);
     os_host_reset();
     LogicTestReset();
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hmi_data_model.h"
+#include "hmi_settings_chart.h"
 #include "nw_sil.h"
 #include "sil_codec.h"
 #include "system_fixture.h"
@@ -209,28 +210,29 @@ TEST_F(SystemHelpers, ClusterModeAnimatesOnlyWhenEnabledConfiguredAndAllowed) {
 }
 
 TEST_F(SystemHelpers, LhsPageActiveAsksInOrderAndStopsAtTheFirstTrue) {
+  // The trip and fuel-economy queries are stand-ins; the settings model (asked
+  // last) is real and answers its confirm flag.
   struct Row {
-    const char* active;  // the one query that answers 1, null for none
+    const char* active;  // the one stand-in query that answers 1, null for none
+    bool confirm;        // the settings model shows a confirmation
     std::uint32_t result;
     std::vector<std::string> asked;
   };
   const Row rows[] = {
-      {nullptr, 0,
-       {"hmi_economy_model_isResetActive()", "hmi_classic_model_isResetActive()",
-        "hmi_settings_model_isConfirmShown()"}},
-      {"hmi_economy_model_isResetActive", 1, {"hmi_economy_model_isResetActive()"}},
-      {"hmi_classic_model_isResetActive", 1,
+      {nullptr, false, 0, {"hmi_economy_model_isResetActive()", "hmi_classic_model_isResetActive()"}},
+      {"hmi_economy_model_isResetActive", false, 1, {"hmi_economy_model_isResetActive()"}},
+      {"hmi_classic_model_isResetActive", false, 1,
        {"hmi_economy_model_isResetActive()", "hmi_classic_model_isResetActive()"}},
-      {"hmi_settings_model_isConfirmShown", 1,
-       {"hmi_economy_model_isResetActive()", "hmi_classic_model_isResetActive()",
-        "hmi_settings_model_isConfirmShown()"}},
+      {nullptr, true, 1, {"hmi_economy_model_isResetActive()", "hmi_classic_model_isResetActive()"}},
   };
   for (const Row& r : rows) {
     hmi_standin::Clear();
     if (r.active != nullptr) hmi_standin::SetResult(r.active, 1);
+    hmi_stg_model::gChart.busy = r.confirm ? 1 : 0;
     EXPECT_EQ(HmiSysLhsPageActive(), r.result);
     EXPECT_THAT(Calls(), ElementsAreArray(r.asked));
   }
+  hmi_stg_model::gChart.busy = 0;
 }
 
 TEST_F(SystemHelpers, InfoPopupIsHiddenOnlyWhenNeitherModelShowsOne) {

@@ -26,3 +26,5 @@ void hmi_classic_model_tripDataChanged(std::uint8_t trip, std::uint8_t kind);
 // The trip model's one-shot timer (OS timer 4).
 void HmiTripTimerStart(std::uint16_t ms);
 void HmiTripTimerStop(void);
+// Sends TRIP_RESET_DATA with request code 3 (reset over) for trip 0 (A) or 1 (B).
+void HmiTripSendResetEnd(std::uint8_t trip);

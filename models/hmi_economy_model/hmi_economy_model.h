@@ -27,3 +27,5 @@ std::uint8_t HmiFuelMenuAvailable(void);
 // The fuel-economy model's one-shot timer (OS timer 3).
 void HmiFuelTimerStart(std::uint16_t ms);
 void HmiFuelTimerStop(void);
+// 1 when the remembered fuel-economy page can be shown again.
+std::uint8_t HmiFuelLastPageAvailable(void);

@@ -26,3 +26,11 @@ std::uint8_t hmi_etm_zandar_model_softTimerExpired(std::uint8_t id);
 // k 0 OS timer 9 (one-shot), 1 soft timer 18, 2 soft timer 19.
 void HmiEtmTimerStart(std::uint8_t k, std::uint32_t ms);
 void HmiEtmTimerStop(std::uint8_t k);
+// Ignition state 1..4 for ignition positions 0..3.
+void hmi_etm_zandar_model_setIgnState(std::uint8_t state);
+std::uint8_t hmi_etm_zandar_model_isActive(void);
+// Its screen is shown / left.
+void hmi_etm_zandar_model_evEnter(void);
+void hmi_etm_zandar_model_evExit(void);
+// Left-hand button input: OK press 1, release 0; up 3/2; down 5/4; left 9/8; right 11/10.
+void hmi_etm_zandar_model_input(std::uint8_t code);

@@ -18,16 +18,35 @@ void hmi_settings_model_chart(void);
 // Broadcasts the model's start event.
 void hmi_settings_model_evStart(void);
 
+// The settings area is shown on root 1 (the driver-assist menu) or 0 (the settings
+// menu), or left.
+void hmi_settings_model_evEnter(std::uint8_t root);
+void hmi_settings_model_evExit(void);
+// Left-hand button (0 up, 1 down, 2 OK, 3 right, 4 left) with its value (0 released,
+// 1 pressed, 2, 3 held); a pair the model does not map is ignored.
+void hmi_settings_model_button(std::uint8_t button, std::uint8_t value);
 void hmi_settings_model_evAwdStatus(void);
 void hmi_settings_model_evDataChanged(void);
+void hmi_settings_model_evUnitsChanged(void);
+void hmi_settings_model_evLanguageChanged(void);
+// An event no state takes.
+void hmi_settings_model_ev23(void);
 // k 0..3: its OS timers 5, 6, 8, 7 expired.
 void hmi_settings_model_evTimer(std::uint8_t k);
+// 1 from the OK press on a hold-to-confirm question until the screen is left.
 std::uint8_t hmi_settings_model_isConfirmShown(void);
+// 1 for soft timer 15 (its own), else 0.
 std::uint8_t hmi_settings_model_softTimerExpired(std::uint8_t id);
 // Selects the text language and layout from u8StgLanguageStatus.
 void HmiStgApplyLanguage(void);
 // Shows or hides the speedometer's second scale.
 void HmiStgApplySecondScale(void);
 std::uint8_t HmiStgDriverAssistMenuAvailable(void);
-// k 0..3 starts OS timer 5, 6, 8 or 7 once.
+// k 0..3 starts OS timer 5, 6, 8 or 7 once, or cancels it.
 void HmiStgTimerStart(std::uint8_t k, std::uint32_t ms);
+void HmiStgTimerCancel(std::uint8_t k);
+// 1 when the remembered driver-assistance / vehicle settings page can be shown again.
+std::uint8_t HmiStgLastDriverPageAvailable(void);
+std::uint8_t HmiStgLastSettingsPageAvailable(void);
+// 1: the settings model opens the remembered menu and screen at its next entry.
+void HmiStgSetResumeLast(std::uint32_t resume);

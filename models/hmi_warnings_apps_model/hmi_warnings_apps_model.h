@@ -20,3 +20,16 @@ void hmi_warnings_apps_model_evStart(void);
 
 // 1 when the soft timer is this model's own (and then handled).
 std::uint8_t hmi_warnings_apps_model_softTimerExpired(std::uint8_t id);
+
+void hmi_warnings_apps_model_evRefresh(void);
+// The warning area is shown / left.
+void hmi_warnings_apps_model_evEnter(void);
+void hmi_warnings_apps_model_evExit(void);
+void hmi_warnings_apps_model_evUnitsChanged(void);
+void hmi_warnings_apps_model_evLanguageChanged(void);
+// Left-hand buttons while a warning shows: 1 press, 0 release.
+void hmi_warnings_apps_model_evOkButton(std::uint8_t pressed);
+void hmi_warnings_apps_model_evUpButton(std::uint8_t pressed);
+void hmi_warnings_apps_model_evDownButton(std::uint8_t pressed);
+void hmi_warnings_apps_model_evLeftButton(std::uint8_t pressed);
+void hmi_warnings_apps_model_evRightButton(std::uint8_t pressed);

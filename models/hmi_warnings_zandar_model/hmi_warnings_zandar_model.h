@@ -22,3 +22,14 @@ void hmi_warnings_zandar_model_evStart(void);
 std::uint32_t hmi_warnings_zandar_model_tick100ms(void);
 // When the warning is active, marks it to be shown again.
 void HmiWrnRequestShow(std::uint8_t warning);
+// 1 while the warning (1..217) is active, else 0.
+std::uint8_t HmiWrnIsActive(std::uint16_t warning);
+// Ignition mode 1, 2, 4 or 8 for ignition positions 0..3.
+void hmi_warnings_zandar_model_setIgnMode(std::uint8_t mode);
+// 1 while a screen covers the warnings, 0 when they may show again.
+void hmi_warnings_zandar_model_evSuspend(std::uint8_t suspend);
+// Warning status queries: non-zero when any warning is active, pending show, or
+// active with a type other than 3.
+std::uint8_t HmiWrnAnyActive(void);
+std::uint8_t HmiWrnAnyPending(void);
+std::uint8_t HmiWrnAnyActiveNotType3(void);

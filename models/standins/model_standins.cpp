@@ -2,15 +2,12 @@
 #include <string>
 
 #include "hmi_classic_model/hmi_classic_model.h"
-#include "hmi_das_model/hmi_das_model.h"
 #include "hmi_economy_model/hmi_economy_model.h"
 #include "hmi_ent_model/hmi_ent_model.h"
 #include "hmi_eol_model/hmi_eol_model.h"
 #include "hmi_etm_zandar_model/hmi_etm_zandar_model.h"
 #include "hmi_nav_model/hmi_nav_model.h"
 #include "hmi_phone_model/hmi_phone_model.h"
-#include "hmi_settings_model/hmi_settings_model.h"
-#include "hmi_system_model/hmi_system_model.h"
 #include "hmi_warnings_apps_model/hmi_warnings_apps_model.h"
 #include "hmi_warnings_zandar_model/hmi_warnings_zandar_model.h"
 #include "standin_format.h"
@@ -50,40 +47,36 @@ using hmi_standin::Result;
   STANDIN_VOID(m##_chart)                                  \
   STANDIN_VOID(m##_evStart)
 
-STANDIN_MODEL(hmi_system_model)
 STANDIN_MODEL(hmi_warnings_zandar_model)
 STANDIN_MODEL(hmi_warnings_apps_model)
 STANDIN_MODEL(hmi_classic_model)
 STANDIN_MODEL(hmi_economy_model)
 STANDIN_MODEL(hmi_eol_model)
-STANDIN_MODEL(hmi_settings_model)
-STANDIN_MODEL(hmi_das_model)
 STANDIN_MODEL(hmi_etm_zandar_model)
 STANDIN_MODEL(hmi_ent_model)
 STANDIN_MODEL(hmi_nav_model)
 STANDIN_MODEL(hmi_phone_model)
 
-// System model.
-STANDIN_VOID(hmi_system_model_evRefresh)
-STANDIN_VOID(hmi_system_model_evWelcomePoint)
-STANDIN_VOID(hmi_system_model_evCallPopupEnd)
-STANDIN_VOID(hmi_system_model_evCallWaiting)
-STANDIN_VOID(hmi_system_model_evDriverAssistMenuConfig)
-STANDIN_VOID(hmi_system_model_evFuelEconomyMenuConfig)
-STANDIN_VOID(hmi_system_model_evIncomingCall)
-STANDIN_VOID(hmi_system_model_evInfotainConfig)
-STANDIN_VOID(hmi_system_model_evLanguageChanged)
-STANDIN_VOID(hmi_system_model_evNavRoute)
-STANDIN_VOID(hmi_system_model_evNeutralTow)
-STANDIN_VOID(hmi_system_model_evUnitsChanged)
-STANDIN_VOID_2(hmi_system_model_lhButton, std::uint8_t, std::uint8_t)
-STANDIN_VOID_2(hmi_system_model_rhButton, std::uint8_t, std::uint8_t)
-STANDIN_VOID_1(hmi_system_model_softTimerExpired, std::uint8_t)
-
 // Warnings.
 STANDIN_RESULT(std::uint32_t, hmi_warnings_zandar_model_tick100ms)
 STANDIN_VOID_1(HmiWrnRequestShow, std::uint8_t)
+STANDIN_RESULT_1(std::uint8_t, HmiWrnIsActive, std::uint16_t)
 STANDIN_RESULT_1(std::uint8_t, hmi_warnings_apps_model_softTimerExpired, std::uint8_t)
+STANDIN_VOID_1(hmi_warnings_zandar_model_setIgnMode, std::uint8_t)
+STANDIN_VOID_1(hmi_warnings_zandar_model_evSuspend, std::uint8_t)
+STANDIN_RESULT(std::uint8_t, HmiWrnAnyActive)
+STANDIN_RESULT(std::uint8_t, HmiWrnAnyPending)
+STANDIN_RESULT(std::uint8_t, HmiWrnAnyActiveNotType3)
+STANDIN_VOID(hmi_warnings_apps_model_evRefresh)
+STANDIN_VOID(hmi_warnings_apps_model_evEnter)
+STANDIN_VOID(hmi_warnings_apps_model_evExit)
+STANDIN_VOID(hmi_warnings_apps_model_evUnitsChanged)
+STANDIN_VOID(hmi_warnings_apps_model_evLanguageChanged)
+STANDIN_VOID_1(hmi_warnings_apps_model_evOkButton, std::uint8_t)
+STANDIN_VOID_1(hmi_warnings_apps_model_evUpButton, std::uint8_t)
+STANDIN_VOID_1(hmi_warnings_apps_model_evDownButton, std::uint8_t)
+STANDIN_VOID_1(hmi_warnings_apps_model_evLeftButton, std::uint8_t)
+STANDIN_VOID_1(hmi_warnings_apps_model_evRightButton, std::uint8_t)
 
 // Trip and fuel economy.
 STANDIN_VOID(hmi_classic_model_evTimer)
@@ -97,6 +90,7 @@ STANDIN_RESULT(std::uint8_t, hmi_economy_model_isResetActive)
 STANDIN_RESULT(std::uint8_t, HmiFuelMenuAvailable)
 STANDIN_VOID_1(HmiFuelTimerStart, std::uint16_t)
 STANDIN_VOID(HmiFuelTimerStop)
+STANDIN_RESULT(std::uint8_t, HmiFuelLastPageAvailable)
 
 // End-of-line.
 STANDIN_VOID_3(hmi_eol_model_evColor, std::uint8_t, std::uint8_t, std::uint8_t)
@@ -105,21 +99,6 @@ STANDIN_VOID_1(hmi_eol_model_evScreen, std::uint8_t)
 STANDIN_VOID_3(hmi_eol_model_evShift, std::uint8_t, std::int32_t, std::int32_t)
 STANDIN_VOID(HmiEolCreateLayer)
 
-// Settings.
-STANDIN_VOID(hmi_settings_model_evAwdStatus)
-STANDIN_VOID(hmi_settings_model_evDataChanged)
-STANDIN_VOID_1(hmi_settings_model_evTimer, std::uint8_t)
-STANDIN_RESULT(std::uint8_t, hmi_settings_model_isConfirmShown)
-STANDIN_RESULT_1(std::uint8_t, hmi_settings_model_softTimerExpired, std::uint8_t)
-STANDIN_VOID(HmiStgApplyLanguage)
-STANDIN_VOID(HmiStgApplySecondScale)
-STANDIN_RESULT(std::uint8_t, HmiStgDriverAssistMenuAvailable)
-STANDIN_VOID_2(HmiStgTimerStart, std::uint8_t, std::uint32_t)
-
-// Driver assistance.
-STANDIN_VOID(hmi_das_model_notifyActiveItem)
-STANDIN_VOID(hmi_das_model_notifyData)
-
 // Engineering test mode.
 STANDIN_VOID(hmi_etm_zandar_model_evRefresh)
 STANDIN_VOID(hmi_etm_zandar_model_evUnitsChanged)
@@ -127,6 +106,11 @@ STANDIN_VOID_1(hmi_etm_zandar_model_timerExpired, std::uint8_t)
 STANDIN_RESULT_1(std::uint8_t, hmi_etm_zandar_model_softTimerExpired, std::uint8_t)
 STANDIN_VOID_2(HmiEtmTimerStart, std::uint8_t, std::uint32_t)
 STANDIN_VOID_1(HmiEtmTimerStop, std::uint8_t)
+STANDIN_VOID_1(hmi_etm_zandar_model_setIgnState, std::uint8_t)
+STANDIN_RESULT(std::uint8_t, hmi_etm_zandar_model_isActive)
+STANDIN_VOID(hmi_etm_zandar_model_evEnter)
+STANDIN_VOID(hmi_etm_zandar_model_evExit)
+STANDIN_VOID_1(hmi_etm_zandar_model_input, std::uint8_t)
 
 // Entertainment.
 STANDIN_VOID(hmi_ent_model_evCmdComplete)

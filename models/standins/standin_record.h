@@ -8,9 +8,15 @@
 //   HmiViewFuelGaugeUpdate({value=670 scaleMode=1 pointerState=1})
 // Functions that return a value return 0 unless a test sets another result.
 //
+// The record in memory keeps the newest kKeptCalls calls; Dropped() counts the
+// older ones it let go.
+//
 // Host configuration (environment):
 //   HMI_STANDIN_LOG         file to which every call is also appended as
-//                           "t=<tick ms> <call>", one line each, flushed
+//                           "t=<tick ms> <call>", one line each, flushed; each
+//                           run starts with a line "----- hmi run started ..."
+//   HMI_STANDIN_SKIP_TICKS  1: the 100 ms ticks ("..._tick100ms()") are left
+//                           out of that file (they stay in the record)
 //   HMI_STANDIN_WELCOME_MS  how long the stand-in HmiViewInit waits after linking
 //                           the logic queue before the start-up animation stands
 //                           at its start value and its message is sent (default 0)
@@ -22,8 +28,12 @@
 
 namespace hmi_standin {
 
-// Every call recorded so far, in call order.
+constexpr std::size_t kKeptCalls = 100000;
+
+// The calls recorded so far (the newest kKeptCalls), in call order.
 std::vector<std::string> Calls();
+// How many older calls the record let go.
+std::size_t Dropped();
 // Only the calls whose line starts with prefix.
 std::vector<std::string> CallsStartingWith(const std::string& prefix);
 void Clear();
@@ -32,5 +42,7 @@ void SetResult(const std::string& function, std::int64_t value);
 std::int64_t Result(const std::string& function);
 // Appends one line (used by the stand-ins).
 void Record(const std::string& line);
+// While muted, Record keeps nothing (neither in the record nor in the log file).
+void SetMuted(bool muted);
 
 }  // namespace hmi_standin

@@ -92,6 +92,8 @@ void HmiViewOdometerSet(const tGfxOdometer* o) {
                                                 " units=" + Text(o->units, 4) + "}");
 }
 
+void HmiViewOdometerShow(std::uint8_t on) { Call("HmiViewOdometerShow", Num(on)); }
+
 void HmiViewPrndsUpdate(const tGfxPrnds* p) {
   Call("HmiViewPrndsUpdate", p == nullptr ? "null"
                                           : "{P=" + Num(p->pState) + " R=" + Num(p->rState) + " N=" + Num(p->nState) +
@@ -141,3 +143,112 @@ void HmiViewWrnMessageHold(const wchar_t lines[3][30]) {
 }
 
 void HmiViewWrnMessageRelease(void) { Call("HmiViewWrnMessageRelease"); }
+
+// ---- settings pages ----------------------------------------------------------------
+
+void HmiViewSettingsListShow(const tGfxSettingsMenu* m, std::uint32_t transition) {
+  if (m == nullptr) return Call("HmiViewSettingsListShow", "null, " + Num(transition));
+  std::string rows;
+  for (const tGfxSettingsRow& r : m->row)
+    rows += " {text=" + Text(r.text, 30) + " suffixText=" + Text(r.suffixText, 30) + " greyed=" + Num(r.greyed) +
+            " suffixDeck=" + Num(r.suffixDeck) + " prefixDeck=" + Num(r.prefixDeck) + "}";
+  Call("HmiViewSettingsListShow", "{title=" + Text(m->title, 30) + " row=[" + rows.substr(1) + "] cursorRow=" +
+                                      Num(m->cursorRow) + " upArrow=" + Num(m->upArrow) +
+                                      " downArrow=" + Num(m->downArrow) + "}, " + Num(transition));
+}
+
+void HmiViewSettingsCursorSet(std::int8_t row, std::uint32_t transition) {
+  Call("HmiViewSettingsCursorSet", Num(row) + ", " + Num(transition));
+}
+
+void HmiViewSettingsMessageShow(const tGfxSettingsMessage* p, std::uint32_t transition) {
+  if (p == nullptr) return Call("HmiViewSettingsMessageShow", "null, " + Num(transition));
+  Call("HmiViewSettingsMessageShow", "{header=" + Text(p->header, 30) + " line=[" + Text(p->line[0], 30) + " " +
+                                         Text(p->line[1], 30) + " " + Text(p->line[2], 30) + " " +
+                                         Text(p->line[3], 30) + "]}, " + Num(transition));
+}
+
+void HmiViewSettingsSharedLinesShow(const tGfxSettingsInfoLines* p, std::uint32_t transition) {
+  if (p == nullptr) return Call("HmiViewSettingsSharedLinesShow", "null, " + Num(transition));
+  Call("HmiViewSettingsSharedLinesShow", "{header=" + Text(p->header, 30) + " line1=" + Text(p->line1, 30) +
+                                             " line2=" + Text(p->line2, 30) + "}, " + Num(transition));
+}
+
+void HmiViewSettingsProgressStart(std::uint32_t ms) { Call("HmiViewSettingsProgressStart", Num(ms)); }
+void HmiViewSettingsProgressHalt(void) { Call("HmiViewSettingsProgressHalt"); }
+void HmiViewSettingsProgressHide(void) { Call("HmiViewSettingsProgressHide"); }
+
+void HmiViewHeaterTimerShow(const tGfxHeaterTimePage* p, std::uint32_t transition) {
+  if (p == nullptr) return Call("HmiViewHeaterTimerShow", "null, " + Num(transition));
+  Call("HmiViewHeaterTimerShow", "{header=" + Text(p->header, 30) + " hour=" + Text(p->hour, 30) +
+                                     " minute=" + Text(p->minute, 30) + " clockMode=" + Text(p->clockMode, 30) +
+                                     " cursor=" + Num(p->cursor) + "}, " + Num(transition));
+}
+
+void HmiViewDriverMonitoringShow(const tGfxDriverMonitoring* p, std::uint32_t transition) {
+  if (p == nullptr) return Call("HmiViewDriverMonitoringShow", "null, " + Num(transition));
+  Call("HmiViewDriverMonitoringShow", "{header=" + Text(p->header, 30) + " cursor=" + Num(p->cursor) +
+                                          " text=" + Text(p->text, 30) + "}, " + Num(transition));
+}
+
+void HmiViewRbmShow(const tGfxRbmPage* p, std::uint32_t transition) {
+  if (p == nullptr) return Call("HmiViewRbmShow", "null, " + Num(transition));
+  std::string seats;
+  for (const std::uint32_t s : p->seat) seats += " " + Num(s);
+  Call("HmiViewRbmShow", "{header=" + Text(p->header, 30) + " config=" + Num(p->config) +
+                             " beltCount=" + Num(p->beltCount) + " seat=[" + seats.substr(1) + "]}, " +
+                             Num(transition));
+}
+
+void HmiViewAwdShow(const tGfxAwdTorque* p, std::uint32_t transition) {
+  if (p == nullptr) return Call("HmiViewAwdShow", "null, " + Num(transition));
+  Call("HmiViewAwdShow", "{header=" + Text(p->header, 30) + " frontLeft=" + Num(p->frontLeft) +
+                             " frontRight=" + Num(p->frontRight) + " rearLeft=" + Num(p->rearLeft) +
+                             " rearRight=" + Num(p->rearRight) + "}, " + Num(transition));
+}
+
+void HmiViewAwdSharedLinesShow(const tGfxAwdConfirm* p, std::uint32_t transition) {
+  if (p == nullptr) return Call("HmiViewAwdSharedLinesShow", "null, " + Num(transition));
+  Call("HmiViewAwdSharedLinesShow", "{header=" + Text(p->header, 30) + " deck=" + Num(p->deck) +
+                                        " line1=" + Text(p->line1, 30) + " line2=" + Text(p->line2, 30) +
+                                        " line3=" + Text(p->line3, 30) + "}, " + Num(transition));
+}
+
+void HmiViewAwdProgressStart(std::uint32_t ms) { Call("HmiViewAwdProgressStart", Num(ms)); }
+void HmiViewAwdProgressHalt(void) { Call("HmiViewAwdProgressHalt"); }
+void HmiViewAwdProgressHide(void) { Call("HmiViewAwdProgressHide"); }
+
+// ---- driver-assistance area ----------------------------------------------------------
+
+void HmiViewDasUpdate(const tGfxDasScreen* d) {
+  if (d == nullptr) return Call("HmiViewDasUpdate", "null");
+  Call("HmiViewDasUpdate",
+       "{car=" + Num(d->car) + " laneAssistStatus=" + Num(d->laneAssistStatus) +
+           " distanceActive=" + Num(d->distanceActive) + " followingDistancePos=" + Num(d->followingDistancePos) +
+           " carInFront=" + Num(d->carInFront) + " telltale=" + Num(d->telltale) + " leftLane=" + Num(d->leftLane) +
+           " rightLane=" + Num(d->rightLane) + " setSpeedColour=" + Num(d->setSpeedColour) +
+           " setSpeedText=" + Text(d->setSpeedText, 30) + " unitColour=" + Num(d->unitColour) +
+           " unitText=" + Text(d->unitText, 30) + " distanceTextState=" + Num(d->distanceTextState) +
+           " distanceText=" + Text(d->distanceText, 30) + " speedLimitValue=" + Num(d->speedLimitValue) +
+           " speedLimitShown=" + Num(d->speedLimitShown) + " layout=" + Num(d->layout) +
+           " trafficSignsAvailable=" + Num(d->trafficSignsAvailable) + " firstSignValid=" + Num(d->firstSignValid) +
+           " secondSignKind=" + Num(d->secondSignKind) +
+           " secondSignSupplementState=" + Num(d->secondSignSupplementState) +
+           " firstSignType=" + Num(d->firstSignType) + " firstSignStatus=" + Num(d->firstSignStatus) +
+           " firstSignSpeed=" + Num(d->firstSignSpeed) + " secondSignType=" + Num(d->secondSignType) +
+           " secondSignStatus=" + Num(d->secondSignStatus) + " secondSignSpeed=" + Num(d->secondSignSpeed) + "}");
+}
+
+void HmiViewDasHide(void) { Call("HmiViewDasHide"); }
+
+void HmiViewRhsSecondaryScaleSet(std::uint32_t value) { Call("HmiViewRhsSecondaryScaleSet", Num(value)); }
+void HmiViewTextLayoutSet(std::int32_t layout) { Call("HmiViewTextLayoutSet", Num(layout)); }
+std::int32_t HmiViewAbnormalVoltageScreenSet(std::uint32_t on) {
+  Call("HmiViewAbnormalVoltageScreenSet", Num(on));
+  return static_cast<std::int32_t>(hmi_standin::Result("HmiViewAbnormalVoltageScreenSet"));
+}
+
+std::int32_t HmiViewNoConfigScreenSet(std::uint32_t on) {
+  Call("HmiViewNoConfigScreenSet", Num(on));
+  return static_cast<std::int32_t>(hmi_standin::Result("HmiViewNoConfigScreenSet"));
+}

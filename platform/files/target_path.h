@@ -9,6 +9,10 @@
 // Under HMI_ROOT the path is resolved as the target would resolve it from its
 // own root: "." is dropped and ".." never climbs above the root, so
 // "/part_number/../../etc/x" is HMI_ROOT/etc/x.
+//
+// With HMI_HOST_DIAG=1 every look-up prints one line on standard error:
+//   host: look-up /fonts/LinkedFont.ltt -> /x/root/fonts/LinkedFont.ltt (found)
+// ("not found" when no such file is there).
 #ifndef HMI_PLATFORM_FILES_TARGET_PATH_H
 #define HMI_PLATFORM_FILES_TARGET_PATH_H
 

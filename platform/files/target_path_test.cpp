@@ -34,4 +34,20 @@ TEST(TargetPath, AbsolutePathsGoUnderTheRootAndNeverAboveIt) {
   EXPECT_EQ(hmi_target_path(nullptr), "");
 }
 
+TEST(TargetPath, HostDiagnosticsPrintEachLookUpAndWhetherItWasFound) {
+  setenv("HMI_ROOT", "/", 1);
+  setenv("HMI_HOST_DIAG", "1", 1);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(hmi_target_path("/tmp"), "/tmp");
+  EXPECT_EQ(hmi_target_path("/no/such/file"), "/no/such/file");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "host: look-up /tmp -> /tmp (found)\n"
+            "host: look-up /no/such/file -> /no/such/file (not found)\n");
+  unsetenv("HMI_HOST_DIAG");
+  ::testing::internal::CaptureStderr();
+  hmi_target_path("/tmp");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  unsetenv("HMI_ROOT");
+}
+
 }  // namespace

@@ -7,8 +7,10 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <errno.h>
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <memory>
@@ -351,6 +353,10 @@ int32_t FS_load_font(FsState* state, const char* path, const uint8_t* image, uin
     std::string host = hmi_target_path(path);
     fp = fopen(host.c_str(), "rb");
     if (!fp) {
+      // A host hint: the target's file system is built under the build folder.
+      fprintf(stderr, "host: warning: cannot open the linked font %s (looked for %s: %s); no text can be drawn%s\n",
+              path, host.c_str(), strerror(errno),
+              getenv("HMI_ROOT") == nullptr ? " (HMI_ROOT is not set; ./scripts/run.sh sets it to build/root)" : "");
       close_font(e, font.get());
       return result(state, FS_ERR_FILE);
     }

@@ -235,7 +235,12 @@ TEST(FontKitLife, LoadFailures) {
   EXPECT_EQ(FS_load_font(&s, "/fonts/LinkedFont.ltt", nullptr, 0, sizeof name, name), FS_ERR_NO_MEMORY);
   EXPECT_STREQ(name, "");
   EXPECT_EQ(FS_set_font(&s, "HMI Linked Sans"), FS_ERR_FONT_NAME);
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(FS_load_font(&s, "/fonts/NoSuchFont.ltt", nullptr, 0, sizeof name, name), FS_ERR_FILE);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("host: warning: cannot open the linked font "
+                                                          "/fonts/NoSuchFont.ltt (looked for " HMI_TEST_ROOT
+                                                          "/fonts/NoSuchFont.ltt: No such file or directory)"),
+            std::string::npos);
   FS_exit(&s);
   // A name longer than the buffer is cut.
   ASSERT_EQ(FS_init(&s, kHeap), 0);

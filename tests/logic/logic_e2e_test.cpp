@@ -38,14 +38,7 @@ class Hmi : public hmi_e2e::HmiProcess {
   std::vector<std::string> Calls() const { return CallLog(); }
   // One command through the control socket's client.
   std::string Ask(const std::string& command) const {
-    const std::string line = std::string(HMI_VEHICLE_CTL) + " '" + socket_ + "' " + command;
-    FILE* p = popen(line.c_str(), "r");
-    if (p == nullptr) return "";
-    std::string reply;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, p) != nullptr) reply += buf;
-    pclose(p);
-    return reply;
+    return hmi_e2e::Shell(std::string(HMI_VEHICLE_CTL) + " '" + socket_ + "' " + command);
   }
 
  private:
@@ -88,6 +81,29 @@ TEST(LogicEndToEnd, ShippedStartScenarioCompletesTheHandshake) {
   EXPECT_THAT(out, HasSubstr("ERROR ifs1 sw part num too many chars"));
   EXPECT_THAT(out, HasSubstr("ifs2 sw part num FAILED"));
   EXPECT_NE(IndexOf(hmi.Calls(), "HmiViewDisplayOn()"), -1);
+}
+
+TEST(LogicEndToEnd, WithTheIgnitionOffTheStartResetsBothTripsAndShowsHomeBefore55) {
+  Hmi hmi(Scenario("ignition_off.scn"), {});
+  REQUIRE_FULL_PROCESS(hmi);
+  ASSERT_THAT(hmi.Ask("wait words 0004 0101 5500 005B within 30000"), HasSubstr("ok seen"));
+  // The display's frames after its part numbers, without the link's own: trip A
+  // then trip B reset over (bytes 03 and 18), home shown (HMI_CONTENT_DATA 0),
+  // then INIT_DATA 0x55.
+  std::vector<std::string> frames;
+  std::stringstream received(hmi.Ask("received"));
+  for (std::string frame; std::getline(received, frame, '|');) {
+    frame = frame.substr(frame.find_first_not_of(' '));
+    frame = frame.substr(0, frame.find_last_not_of(" \n") + 1);
+    if (frame.rfind("TRIP_RESET_DATA", 0) == 0 || frame.rfind("HMI_CONTENT_DATA", 0) == 0 ||
+        frame.rfind("INIT_DATA value=0x55", 0) == 0)
+      frames.push_back(frame);
+  }
+  EXPECT_THAT(frames, ::testing::ElementsAre("TRIP_RESET_DATA tripBReset=0x0 tripAReset=0x3",
+                                             "TRIP_RESET_DATA tripBReset=0x3 tripAReset=0x0",
+                                             "HMI_CONTENT_DATA value=0x0", "INIT_DATA value=0x55"));
+  // The odometer is hidden at home with W = 0.
+  EXPECT_NE(IndexOf(hmi.Calls(), "HmiViewOdometerShow(0)"), -1);
 }
 
 TEST(LogicEndToEnd, WithoutRbmDataTheDisplayStaysOffUntilItComes) {
@@ -134,12 +150,20 @@ TEST(LogicEndToEnd, AHeldButtonIsReplayedAfterTheRefreshBeforeTheDisplayIsOn) {
   Hmi hmi(Scenario("held_button.scn"), {});
   REQUIRE_FULL_PROCESS(hmi);
   ASSERT_TRUE(hmi.WaitFor("scenario: done", 60000)) << hmi.Stdout();
+  // The system model's entries called from outside (depth 0) after its start: the
+  // refresh, then the left-hand down press (lhButton (1, 1)).
+  std::vector<hmi_e2e::ModelEvent> entries;
+  for (const hmi_e2e::ModelEvent& e : hmi.ModelTrace())
+    if (e.model == "hmi_system_model" && e.depth == 0) entries.push_back(e);
+  std::size_t start = 0;
+  while (start < entries.size() && entries[start].event != 4) ++start;
+  ASSERT_LT(start + 2, entries.size()) << "no start, refresh and press in the model event trace";
+  EXPECT_EQ(entries[start + 1].event, 75);
+  EXPECT_EQ(entries[start + 2].event, 40);
   std::vector<std::string> calls = hmi.Calls();
-  for (std::string& c : calls) c = c.substr(c.find(' ') + 1);  // drop the time
   const auto on = IndexOf(calls, "HmiViewDisplayOn()");
-  ASSERT_GE(on, 2);
-  EXPECT_EQ(calls[on - 1], "hmi_system_model_lhButton(1, 1)");
-  EXPECT_EQ(calls[on - 2], "hmi_system_model_evRefresh()");
+  ASSERT_NE(on, -1);
+  EXPECT_LE(entries[start + 2].tick, TickOf(calls[on])) << "the press comes before the display is on";
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST_F(Cluster, AVehicleTypeChangeRescalesTheGaugesAndTellsTripAndFuelInOrder) {
                                    "hmi_classic_model_tripDataChanged(1, 0)",
                                    "HmiViewFuelGaugeUpdate({value=670 scaleMode=0 pointerState=1})",
                                    "HmiViewTempGaugeUpdate({value=0 scaleMode=0 pointerState=0})", "<dte>",
-                                   "hmi_settings_model_evDataChanged()", "HmiStgApplySecondScale()",
+                                   "hmi_settings_model_evDataChanged()", "HmiViewRhsSecondaryScaleSet(0)",
                                    "hmi_system_model_evFuelEconomyMenuConfig()", "hmi_settings_model_evDataChanged()"));
   hmi_standin::Clear();
   hmi_standin::SetResult("HmiFuelMenuAvailable", 1);

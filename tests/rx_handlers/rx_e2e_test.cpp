@@ -51,7 +51,10 @@ TEST(RxHandlersEndToEnd, FramesAreStoredBeforeAndTellTheirModelsAfterTheInitiali
   ASSERT_THAT(hmi.Stdout(), ::testing::HasSubstr("rx phases sent")) << hmi.Stdout();
 
   const std::vector<std::string> calls = hmi.Calls();
-  const std::ptrdiff_t completion = IndexOf(calls, "HmiStgApplyLanguage()");
+  // The completion begins by applying the language, which sets the text layout.
+  const auto layout = std::find_if(calls.begin(), calls.end(),
+                                   [](const std::string& c) { return c.rfind("HmiViewTextLayoutSet(", 0) == 0; });
+  const std::ptrdiff_t completion = layout == calls.end() ? -1 : layout - calls.begin();
   const std::ptrdiff_t on = IndexOf(calls, "HmiViewDisplayOn()");
   ASSERT_NE(completion, -1);
   ASSERT_GT(on, completion);
@@ -60,16 +63,30 @@ TEST(RxHandlersEndToEnd, FramesAreStoredBeforeAndTellTheirModelsAfterTheInitiali
   // Before: the end-of-line command acts at once, with its shift of -1; the
   // speed and the warnings are only stored.
   EXPECT_EQ(Count(calls, 0, before, "hmi_eol_model_evShift(1, -1, 2)"), 1);
-  EXPECT_EQ(Count(calls, 0, before, "hmi_system_model_evRefresh()"), 0);
   EXPECT_EQ(Count(calls, 0, before, "HmiViewSpeedometerSet(2500)"), 0);
   // The completion shows the speed as it was stored.
   EXPECT_EQ(Count(calls, before, after, "HmiViewSpeedometerSet(3000)"), 1);
   // After: a new speed above the limit is stored as the limit, so the next
   // frame above it moves the needle to the limit again.
   EXPECT_EQ(Count(calls, after, calls.size(), "HmiViewSpeedometerSet(2500)"), 2);
-  EXPECT_GE(Count(calls, after, calls.size(), "hmi_system_model_evRefresh()"), 1);
   EXPECT_EQ(Count(calls, after, calls.size(), "hmi_eol_model_evShift(1, -1, 2)"), 1);
   EXPECT_GE(Count(calls, after, calls.size(), "hmi_ent_model_evDataChanged()"), 1);
+
+  // The system model hears of no frame before its start, and of frames after the
+  // completion's own refresh.
+  long refreshes_before = 0, refreshes_after = 0;
+  int phase = 0;  // 0 before the start, 1 at the completion's refresh, 2 after it
+  for (const hmi_e2e::ModelEvent& e : hmi.ModelTrace()) {
+    if (e.model != "hmi_system_model" || e.depth != 0) continue;
+    if (e.event == 4) phase = 1;
+    if (e.event != 75) continue;
+    if (phase == 0) ++refreshes_before;
+    else if (phase == 1) phase = 2;
+    else ++refreshes_after;
+  }
+  EXPECT_EQ(phase, 2) << "no start and refresh at the completion";
+  EXPECT_EQ(refreshes_before, 0);
+  EXPECT_GE(refreshes_after, 1);
 }
 
 }  // namespace

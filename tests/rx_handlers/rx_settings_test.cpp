@@ -17,9 +17,10 @@ TEST_F(Settings, ALanguageChangeIsAppliedBeforeTheSystemModelHearsOfIt) {
   CompleteInit();
   Send("SETTINGS_DATA", {{"u8StgLanguageStatus", 4}, {"u8StgSecondScaleStatus", 1}, {"u8StgNeutralTowEnabledStatus", 1},
                          {"u8FOHTime2SundayStatus", 1}, {"u8StgKorvaneStatus", 3}});
-  EXPECT_THAT(Notes(), ElementsAre("hmi_system_model_evNeutralTow()", "HmiStgApplyLanguage()",
-                                   "hmi_system_model_evLanguageChanged()", "HmiStgApplySecondScale()",
-                                   "hmi_settings_model_evDataChanged()"));
+  // The system model redraws the texts of the new language after its event.
+  EXPECT_THAT(Notes(), ElementsAre("hmi_system_model_evNeutralTow()", "HmiViewTextLayoutSet(4)",
+                                   "hmi_system_model_evLanguageChanged()", "<compass>", "<odometer>", "<dte>",
+                                   "HmiViewRhsSecondaryScaleSet(2)", "hmi_settings_model_evDataChanged()"));
   EXPECT_EQ(u8StgLanguageStatus, 4);
   EXPECT_EQ(u8FOHTime2SundayStatus, 1);
   EXPECT_EQ(u8StgKorvaneStatus, 3);
@@ -43,19 +44,23 @@ TEST_F(Settings, TheBackupSlotKeepsTheLastSlotThatWasNotZero) {
 }
 
 TEST_F(Settings, TheDriverAssistMenuIsAnnouncedOnlyWhenItsAvailabilityFlips) {
-  hmi_standin::SetResult("HmiStgDriverAssistMenuAvailable", 1);
+  // Every item that offers the driver-assist menu not fitted.
+  const std::vector<sil_codec::SignalValue> none_fitted = {
+      {"u8StgKorvConfig", 1},      {"u8StgBSMConfig", 1},   {"u8StgFCWDistanceAlertConfig", 1},
+      {"u8StgFCWSensitivityConfig", 1}, {"u8StgCTAConfig", 1}, {"u8StgACCConfig", 1},
+      {"u8StgDASConfig", 1},       {"u8StgHillStartAssistConfig", 1}, {"u8StgLAModeConfig", 1},
+      {"u8StgLAIntensityConfig", 1}, {"u8StgFPAConfig", 1}, {"u8StgRPAConfig", 1},
+      {"u8StgTPMSConfig", 1}};
   Send("SETTINGS_CONFIG_DATA", {{"u8StgACCConfig", 1}, {"u8FOHConfig", 1}});
   EXPECT_EQ(u8DriverAssistMenuConfig, 1);
   EXPECT_EQ(u8LastDriverAssistMenuConfig, 1);
   EXPECT_EQ(u8FOHConfig, 1);
   CompleteInit();  // the configuration frame of the completion still finds the menu available
   EXPECT_EQ(u8LastDriverAssistMenuConfig, 1);
-  hmi_standin::SetResult("HmiStgDriverAssistMenuAvailable", 1);
   Send("SETTINGS_CONFIG_DATA", {{"u8StgACCConfig", 1}});
   EXPECT_THAT(Notes(), ElementsAre("hmi_settings_model_evDataChanged()")) << "unchanged availability";
   hmi_standin::Clear();
-  hmi_standin::SetResult("HmiStgDriverAssistMenuAvailable", 0);
-  Send("SETTINGS_CONFIG_DATA", {});
+  Send("SETTINGS_CONFIG_DATA", none_fitted);
   EXPECT_THAT(Notes(), ElementsAre("hmi_system_model_evDriverAssistMenuConfig()", "hmi_settings_model_evDataChanged()"));
   EXPECT_EQ(u8LastDriverAssistMenuConfig, 0);
 }

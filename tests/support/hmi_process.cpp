@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -33,6 +35,21 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+std::string Shell(const std::string& command, int* status) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) {
+    if (status != nullptr) *status = -1;
+    return out;
+  }
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int rc = pclose(p);
+  if (status != nullptr) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
 HmiProcess::HmiProcess(const std::string& dir_template) {
   std::vector<char> tmpl(dir_template.begin(), dir_template.end());
   tmpl.push_back('\0');
@@ -52,8 +69,17 @@ bool HmiProcess::Start(const std::string& binary, const std::string& scenario, s
   env.push_back("HMI_STANDIN_LOG=" + dir_ + "/calls.log");
   env.push_back("HMI_VEHICLE_SCENARIO=" + scenario);
   env.push_back("HMI_NO_REALTIME=1");
+  env.push_back("HMI_MODEL_TRACE=1");
+  // A variable set here replaces one of the same name in the test's environment.
+  auto set_here = [&env](const char* entry) {
+    const std::string name = std::string(entry).substr(0, std::string(entry).find('='));
+    for (const std::string& e : env)
+      if (e.compare(0, name.size() + 1, name + "=") == 0) return true;
+    return false;
+  };
   std::vector<char*> envp;
-  for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
+  for (char** e = environ; *e != nullptr; ++e)
+    if (!set_here(*e)) envp.push_back(*e);
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
@@ -83,9 +109,34 @@ void HmiProcess::Stop() {
   pid_ = -1;
 }
 
+int HmiProcess::WaitExit(int ms) {
+  if (pid_ <= 0) return -1;
+  for (int waited = 0;; waited += 20) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    if (waited >= ms) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 std::string HmiProcess::Stdout() const { return ReadFile(dir_ + "/stdout.txt"); }
 
+std::string HmiProcess::Stderr() const { return ReadFile(dir_ + "/stderr.txt"); }
+
 std::vector<std::string> HmiProcess::CallLog() const { return Lines(ReadFile(dir_ + "/calls.log")); }
+
+std::vector<ModelEvent> HmiProcess::ModelTrace() const {
+  static const std::regex re(": model ([a-z_]+) event (-?[0-9]+) depth ([0-9]+) tick ([0-9]+)$");
+  std::vector<ModelEvent> events;
+  std::smatch m;
+  for (const std::string& line : Lines(ReadFile(dir_ + "/trace.log")))
+    if (std::regex_search(line, m, re))
+      events.push_back({m[1], std::stoi(m[2]), std::stoi(m[3]), std::stol(m[4])});
+  return events;
+}
 
 bool HmiProcess::WaitFor(const std::string& text, int ms) const {
   for (int waited = 0; waited < ms; waited += 50) {

@@ -14,6 +14,16 @@ namespace hmi_e2e {
 std::string ReadFile(const std::string& path);
 // The text's lines without their line ends.
 std::vector<std::string> Lines(const std::string& text);
+// Runs a shell command; its standard output, and its exit status in *status.
+std::string Shell(const std::string& command, int* status = nullptr);
+
+// One line of the model event trace in the trace file.
+struct ModelEvent {
+  std::string model;
+  int event;
+  int depth;
+  long tick;  // OS tick count when the event was raised
+};
 
 class HmiProcess {
  public:
@@ -27,16 +37,24 @@ class HmiProcess {
 
   // Starts the binary with the test's environment, then `env`, then the target
   // root, trace file and stand-in call log in the folder, the scenario for the
-  // vehicle micro and HMI_NO_REALTIME=1. Returns whether it was started.
+  // vehicle micro, HMI_MODEL_TRACE=1 and HMI_NO_REALTIME=1; each of these replaces
+  // a variable of the same name in the test's environment. Returns whether it was
+  // started.
   bool Start(const std::string& binary, const std::string& scenario, std::vector<std::string> env);
   // SIGTERM, then SIGKILL if it has not ended within 2.5 s; reaps it.
   void Stop();
+  // Waits up to ms for the process to end by itself: its exit status, or -1
+  // when it still runs (or ended by a signal).
+  int WaitExit(int ms);
 
   bool started() const { return started_; }
   const std::string& dir() const { return dir_; }
   std::string Stdout() const;
+  std::string Stderr() const;
   // The lines of the stand-ins' call log, as written.
   std::vector<std::string> CallLog() const;
+  // The model event trace (HMI_MODEL_TRACE=1 is set), in the order raised.
+  std::vector<ModelEvent> ModelTrace() const;
   // Waits up to `ms` until stdout holds the text.
   bool WaitFor(const std::string& text, int ms) const;
   // The reason this process cannot run the system end to end (not started, the

@@ -180,4 +180,83 @@ bool encode(const Rgba& picture, const Options& o, std::vector<uint8_t>& out, st
   return true;
 }
 
+namespace {
+
+uint16_t get16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+
+// Unpacks `bytes` bytes of a plane from `at` (8-bit or 16-bit counts); moves at
+// past the packed data.
+bool unpack(const std::vector<uint8_t>& in, size_t& at, uint32_t bpp, size_t bytes, std::vector<uint8_t>& out) {
+  const size_t unit = bpp / 8;
+  out.clear();
+  while (out.size() < bytes) {
+    if (at + unit > in.size()) return false;
+    int32_t count = unit == 1 ? static_cast<int8_t>(in[at]) : static_cast<int16_t>(get16(in, at));
+    at += unit;
+    if (count < 0) {
+      const size_t n = static_cast<size_t>(-count) * unit;
+      if (at + n > in.size()) return false;
+      out.insert(out.end(), in.begin() + static_cast<std::ptrdiff_t>(at), in.begin() + static_cast<std::ptrdiff_t>(at + n));
+      at += n;
+    } else if (count > 0) {
+      if (at + unit > in.size()) return false;
+      for (int32_t k = 0; k < count; ++k) out.insert(out.end(), in.begin() + static_cast<std::ptrdiff_t>(at),
+                                                     in.begin() + static_cast<std::ptrdiff_t>(at + unit));
+      at += unit;
+    }
+  }
+  return out.size() == bytes;
+}
+
+// One plane (pixel data or alpha map) from `at`, packed or not.
+bool plane(const std::vector<uint8_t>& in, size_t& at, uint32_t w, uint32_t h, uint32_t bpp, bool pow2, bool rle,
+           std::vector<uint8_t>& out) {
+  if (rle) return unpack(in, at, bpp, egl_DdbPackedBytes(w, h, bpp, pow2), out);
+  const size_t n = egl_DdbDataBytes(w, h, bpp, pow2);
+  if (at + n > in.size()) return false;
+  out.assign(in.begin() + static_cast<std::ptrdiff_t>(at), in.begin() + static_cast<std::ptrdiff_t>(at + n));
+  at += n;
+  return true;
+}
+
+uint8_t widen5(uint32_t v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
+
+}  // namespace
+
+bool decode(const std::vector<uint8_t>& file, Rgba& out, std::string& error) {
+  if (file.size() < DDB_HEADER_BYTES) return (error = "shorter than its header", false);
+  const uint32_t w = get16(file, 0), h = get16(file, 2);
+  const uint16_t format = get16(file, 4), flags = get16(file, 6);
+  const uint16_t kind = format & DDB_FORMAT_KIND;
+  if (w == 0 || h == 0 || w > DDB_MAX_SIDE || h > DDB_MAX_SIDE) return (error = "bad size", false);
+  if (kind < DDB_KIND_MASK || kind > DDB_KIND_TEXTURE) return (error = "unknown kind", false);
+  const bool rle = flags & DDB_FLAG_RLE, map = flags & DDB_FLAG_ALPHA_MAP, pow2 = flags & DDB_FLAG_POW2;
+  const bool colour = kind == DDB_KIND_COLOUR || map;
+  const uint32_t bpp = colour ? 16 : 8;
+  size_t at = DDB_HEADER_BYTES;
+  std::vector<uint8_t> pixels, alpha;
+  if (!plane(file, at, w, h, bpp, pow2, rle, pixels)) return (error = "pixel data cut short", false);
+  if (map && !plane(file, at, w, h, 8, pow2, rle, alpha)) return (error = "alpha map cut short", false);
+  const uint32_t row = egl_DdbRowBytes(w, bpp, pow2), arow = egl_DdbRowBytes(w, 8, pow2);
+  out.width = w;
+  out.height = h;
+  out.px.assign(size_t{w} * h * 4, 0);
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      uint8_t* p = &out.px[(size_t{y} * w + x) * 4];
+      if (colour) {
+        const uint16_t v = get16(pixels, size_t{y} * row + 2 * x);
+        p[0] = widen5(v >> 10 & 31);
+        p[1] = widen5(v >> 5 & 31);
+        p[2] = widen5(v & 31);
+        p[3] = map ? alpha[size_t{y} * arow + x] : (format & DDB_FORMAT_ALPHA_BIT) && !(v & 0x8000) ? 0 : 255;
+      } else {
+        p[0] = p[1] = p[2] = pixels[size_t{y} * row + x];
+        p[3] = 255;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace ddb

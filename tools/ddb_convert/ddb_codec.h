@@ -46,6 +46,12 @@ uint8_t plane8(const Rgba& picture, bool translucent, uint32_t x, uint32_t y);
 // kind 3, a mask with an alpha map).
 bool encode(const Rgba& picture, const Options& options, std::vector<uint8_t>& out, std::string& error);
 
+// Reads a whole ".ddb" file back into RGBA, as the display would show it: a
+// colour's RGB555 widened to 8 bits, its alpha from the alpha map or the one-bit
+// alpha (else opaque); a mask or texture as a grey picture of its 8 bits. False
+// (with the reason) for a file that is cut short or malformed.
+bool decode(const std::vector<uint8_t>& file, Rgba& out, std::string& error);
+
 // Run-length packing of 8-bit bytes and of 16-bit values (written little-endian).
 std::vector<uint8_t> pack8(const uint8_t* data, size_t n);
 std::vector<uint8_t> pack16(const uint16_t* data, size_t n);

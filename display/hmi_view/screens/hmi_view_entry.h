@@ -125,6 +125,8 @@ void HmiViewInfoTrayShow(const tGfxInfoTray* tray);
 void HmiViewLhsLinesShow(const tGfxLhsLines* lines);
 void HmiViewOatSet(const tGfxOat* oat);
 void HmiViewOdometerSet(const tGfxOdometer* odometer);
+// 1 shows the odometer, any other value hides it.
+void HmiViewOdometerShow(std::uint8_t on);
 void HmiViewPrndsUpdate(const tGfxPrnds* prnds);
 void HmiViewRedlineDeckSet(const std::uint32_t* value);
 // Move the gauge layers by the offset; both return 1.
@@ -137,3 +139,128 @@ void HmiViewTelltalesNonFreqUpdate(const tGfxTelltalesNonFreq* telltales);
 void HmiViewTempGaugeUpdate(const tGfxGauge* gauge);
 void HmiViewWrnMessageHold(const wchar_t lines[3][30]);
 void HmiViewWrnMessageRelease(void);
+
+// ---- settings pages ----------------------------------------------------------------
+
+// The settings list page, filled by the settings menu engine.
+struct tGfxSettingsRow {
+  wchar_t text[30];
+  wchar_t suffixText[30];    // left empty by the engine
+  std::uint32_t greyed;      // non-zero = greyed
+  std::uint32_t suffixDeck;  // 0 none, 1 the submenu arrow
+  std::uint32_t prefixDeck;  // 0 none, 1 option not chosen, 2 chosen, 3 on, 4 off, 5 empty indent
+};
+struct tGfxSettingsMenu {
+  wchar_t title[30];
+  tGfxSettingsRow row[4];
+  std::uint32_t cursorRow;  // 1 to 4, 0 none
+  std::uint32_t upArrow;
+  std::uint32_t downArrow;
+};
+// The four-line message form (oil-life reset, restricted-key information).
+struct tGfxSettingsMessage {
+  wchar_t header[30];
+  wchar_t line[4][30];
+};
+// The two-line information form (auto start-stop).
+struct tGfxSettingsInfoLines {
+  wchar_t header[30];
+  wchar_t line1[30];
+  wchar_t line2[30];
+};
+// Heater time editor.
+struct tGfxHeaterTimePage {
+  wchar_t header[30];
+  wchar_t hour[30];
+  wchar_t minute[30];
+  wchar_t clockMode[30];
+  std::uint32_t cursor;  // 1 hour, any other value minute
+};
+struct tGfxDriverMonitoring {
+  wchar_t header[30];
+  std::uint32_t cursor;
+  wchar_t text[30];
+};
+// Seat-belt status: seats R1D, R1P, R2D, R2M, R2P, R3D, R3M, R3P.
+struct tGfxRbmPage {
+  wchar_t header[30];
+  std::uint32_t config;  // seat layout
+  std::uint32_t beltCount;
+  std::uint32_t seat[8];
+};
+// All-wheel-drive torque of the four wheels.
+struct tGfxAwdTorque {
+  wchar_t header[30];
+  std::int8_t frontLeft;
+  std::int8_t frontRight;
+  std::int8_t rearLeft;
+  std::int8_t rearRight;
+};
+// Hold-to-confirm page: three lines under a header.
+struct tGfxAwdConfirm {
+  wchar_t header[30];
+  std::uint32_t deck;
+  wchar_t line1[30];
+  wchar_t line2[30];
+  wchar_t line3[30];
+};
+
+void HmiViewSettingsListShow(const tGfxSettingsMenu* menu, std::uint32_t transition);
+void HmiViewSettingsCursorSet(std::int8_t row, std::uint32_t transition);
+void HmiViewSettingsMessageShow(const tGfxSettingsMessage* page, std::uint32_t transition);
+void HmiViewSettingsSharedLinesShow(const tGfxSettingsInfoLines* page, std::uint32_t transition);
+void HmiViewSettingsProgressStart(std::uint32_t ms);
+void HmiViewSettingsProgressHalt(void);
+void HmiViewSettingsProgressHide(void);
+void HmiViewHeaterTimerShow(const tGfxHeaterTimePage* page, std::uint32_t transition);
+void HmiViewDriverMonitoringShow(const tGfxDriverMonitoring* page, std::uint32_t transition);
+void HmiViewRbmShow(const tGfxRbmPage* page, std::uint32_t transition);
+void HmiViewAwdShow(const tGfxAwdTorque* page, std::uint32_t transition);
+void HmiViewAwdSharedLinesShow(const tGfxAwdConfirm* page, std::uint32_t transition);
+void HmiViewAwdProgressStart(std::uint32_t ms);
+void HmiViewAwdProgressHalt(void);
+void HmiViewAwdProgressHide(void);
+// ---- driver-assistance area ----------------------------------------------------------
+
+// The driver-assistance area, filled by the driver assistance model.
+struct tGfxDasScreen {
+  std::uint32_t car;                   // car graphic deck
+  std::uint32_t laneAssistStatus;
+  std::uint32_t distanceActive;        // following-distance bars state
+  std::uint32_t followingDistancePos;  // position of the car in front
+  std::uint32_t carInFront;
+  std::uint32_t telltale;              // driver-assist telltale state
+  std::uint32_t leftLane;
+  std::uint32_t rightLane;
+  std::uint32_t setSpeedColour;
+  wchar_t setSpeedText[30];
+  std::uint32_t unitColour;
+  wchar_t unitText[30];
+  std::uint32_t distanceTextState;
+  wchar_t distanceText[30];            // " " means none
+  std::uint32_t speedLimitValue;
+  std::uint32_t speedLimitShown;       // 1 shows the speed-limit sign
+  std::uint32_t layout;
+  std::uint32_t trafficSignsAvailable;
+  std::uint32_t firstSignValid;
+  std::uint32_t secondSignKind;        // 0 a speed sign, else the deck of a supplementary sign
+  std::uint32_t secondSignSupplementState;
+  std::uint32_t firstSignType;
+  std::uint32_t firstSignStatus;       // 4 = aged
+  std::uint8_t firstSignSpeed;
+  std::uint32_t secondSignType;
+  std::uint32_t secondSignStatus;      // 4 = aged
+  std::uint8_t secondSignSpeed;
+};
+
+void HmiViewDasUpdate(const tGfxDasScreen* screen);
+void HmiViewDasHide(void);
+
+// The speedometer's second scale: 0 none, 1 and 2 its two forms.
+void HmiViewRhsSecondaryScaleSet(std::uint32_t value);
+// Text layout 4 (left to right) or 7 (right to left).
+void HmiViewTextLayoutSet(std::int32_t layout);
+// 1 covers the cluster with the abnormal-voltage / no-configuration screen, 0
+// removes it; above 1 returns -1 and changes nothing, else 0.
+std::int32_t HmiViewAbnormalVoltageScreenSet(std::uint32_t on);
+std::int32_t HmiViewNoConfigScreenSet(std::uint32_t on);

@@ -141,6 +141,89 @@ bool ParsePattern(const std::vector<std::string>& w, std::size_t i, Pattern* p, 
   return true;
 }
 
+
+// The frame named at w[i], one the vehicle micro sends.
+bool MicroFrame(const std::vector<std::string>& w, std::size_t i, const sil_codec::FrameInfo** frame,
+                std::string* error) {
+  if (i >= w.size()) return (*error = "a frame name must follow", false);
+  *frame = sil_codec::find_frame(w[i]);
+  if (*frame == nullptr) return (*error = "unknown frame " + w[i], false);
+  if ((*frame)->sent_by_display) return (*error = w[i] + " is a frame the display sends", false);
+  return true;
+}
+
+// signal=value ... from w[i] to the end: numbers, "text" or u"text".
+bool ParseValues(const std::vector<std::string>& w, std::size_t i, std::vector<sil_codec::SignalValue>* values,
+                 std::string* error) {
+  for (; i < w.size(); ++i) {
+    const std::size_t eq = w[i].find('=');
+    if (eq == std::string::npos || eq == 0) return (*error = "signal=value expected: " + w[i], false);
+    const std::string name = w[i].substr(0, eq);
+    const std::string v = w[i].substr(eq + 1);
+    std::int64_t n = 0;
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
+      values->push_back(sil_codec::SignalValue::Bytes(name, sil_codec::text_8bit(v.substr(1, v.size() - 2))));
+    } else if (v.size() >= 3 && v[0] == 'u' && v[1] == '"' && v.back() == '"') {
+      std::u32string text;
+      if (!Utf8(v.substr(2, v.size() - 3), &text)) return (*error = "bad UTF-8 in " + w[i], false);
+      values->push_back(sil_codec::SignalValue::Bytes(name, sil_codec::text_utf16be(text)));
+    } else if (Number(v, &n)) {
+      values->emplace_back(name, n);
+    } else {
+      return (*error = "bad value in " + w[i], false);
+    }
+  }
+  return true;
+}
+
+// The text after the first `skip` words of a line.
+std::string_view AfterWords(std::string_view line, int skip) {
+  std::size_t i = 0;
+  for (int k = 0; k < skip; ++k) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+  }
+  return line.substr(i);
+}
+
+// every MS send|set ...; ramp FRAME signal FROM TO MS; stop; mark.
+bool ParseTraffic(std::string_view line, const std::vector<std::string>& w, Command* c, std::string* error) {
+  const std::string& verb = w[0];
+  if (verb == "stop" || verb == "mark") {
+    c->kind = verb == "stop" ? Command::Stop : Command::Mark;
+    return w.size() == 1 || (*error = "too many words", false);
+  }
+  if (verb == "every") {
+    c->kind = Command::Every;
+    if (!Milliseconds(w, 1, &c->ms, error)) return false;
+    if (c->ms < 10) return (*error = "every needs a period of at least 10 ms", false);
+    Command inner;
+    if (w.size() < 3 || (w[2] != "send" && w[2] != "set" && w[2] != "send_raw"))
+      return (*error = "every MS must be followed by send, send_raw or set", false);
+    if (!ParseLine(AfterWords(line, 2), &inner, error)) return false;
+    c->every.push_back(std::move(inner));
+    return true;
+  }
+  c->kind = Command::Ramp;
+  const sil_codec::FrameInfo* f = nullptr;
+  if (!MicroFrame(w, 1, &f, error)) return false;
+  if (w.size() != 6) return (*error = "ramp FRAME signal FROM TO MS expected", false);
+  const sil_codec::SignalInfo* s = sil_codec::find_signal(*f, w[2]);
+  if (s == nullptr || s->is_bytes()) return (*error = "no numeric signal " + w[2] + " in " + f->name, false);
+  for (int k = 3; k <= 4; ++k) {
+    std::int64_t v = 0;
+    if (!Number(w[k], &v)) return (*error = "bad number " + w[k], false);
+    const sil_codec::SignalValue value(w[2], v);
+    const sil_codec::EncodeResult r = sil_codec::encode(*f, std::span<const sil_codec::SignalValue>(&value, 1));
+    if (!r.ok) return (*error = r.error, false);
+    c->values.push_back(value);
+  }
+  if (!Milliseconds(w, 5, &c->ms, error)) return false;
+  c->id = f->id;
+  c->signal = w[2];
+  return true;
+}
+
 }  // namespace
 
 std::string Describe(const Pattern& pattern) {
@@ -174,37 +257,20 @@ bool ParseLine(std::string_view line, Command* c, std::string* error) {
   while (!c->text.empty() && std::isspace(static_cast<unsigned char>(c->text.back()))) c->text.pop_back();
   while (!c->text.empty() && std::isspace(static_cast<unsigned char>(c->text.front()))) c->text.erase(0, 1);
   const std::string& verb = w[0];
-  if (verb == "send") {
-    c->kind = Command::Send;
-    if (w.size() < 2) return (*error = "a frame name must follow", false);
-    const sil_codec::FrameInfo* f = sil_codec::find_frame(w[1]);
-    if (f == nullptr) return (*error = "unknown frame " + w[1], false);
-    if (f->sent_by_display) return (*error = w[1] + " is a frame the display sends", false);
+  if (verb == "send" || verb == "set") {
+    c->kind = verb == "send" ? Command::Send : Command::Set;
+    const sil_codec::FrameInfo* f = nullptr;
+    if (!MicroFrame(w, 1, &f, error)) return false;
     std::vector<sil_codec::SignalValue> values;
-    for (std::size_t i = 2; i < w.size(); ++i) {
-      const std::size_t eq = w[i].find('=');
-      if (eq == std::string::npos || eq == 0) return (*error = "signal=value expected: " + w[i], false);
-      const std::string name = w[i].substr(0, eq);
-      const std::string v = w[i].substr(eq + 1);
-      std::int64_t n = 0;
-      if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
-        values.push_back(sil_codec::SignalValue::Bytes(name, sil_codec::text_8bit(v.substr(1, v.size() - 2))));
-      } else if (v.size() >= 3 && v[0] == 'u' && v[1] == '"' && v.back() == '"') {
-        std::u32string text;
-        if (!Utf8(v.substr(2, v.size() - 3), &text)) return (*error = "bad UTF-8 in " + w[i], false);
-        values.push_back(sil_codec::SignalValue::Bytes(name, sil_codec::text_utf16be(text)));
-      } else if (Number(v, &n)) {
-        values.emplace_back(name, n);
-      } else {
-        return (*error = "bad value in " + w[i], false);
-      }
-    }
+    if (!ParseValues(w, 2, &values, error)) return false;
     const sil_codec::EncodeResult r = sil_codec::encode(*f, values);
     if (!r.ok) return (*error = r.error, false);
     c->id = f->id;
     c->bytes = r.bytes;
+    if (c->kind == Command::Set) c->values = std::move(values);
     return true;
   }
+  if (verb == "every" || verb == "ramp" || verb == "stop" || verb == "mark") return ParseTraffic(line, w, c, error);
   if (verb == "send_raw") {
     c->kind = Command::SendRaw;
     std::int64_t id = 0;
@@ -228,7 +294,8 @@ bool ParseLine(std::string_view line, Command* c, std::string* error) {
     c->kind = verb == "wait" ? Command::Wait : verb == "expect" ? Command::Expect
               : verb == "until" ? Command::Until : Command::ExpectNone;
     std::size_t i = 0;
-    if (!ParsePattern(w, 1, &c->pattern, &i, error)) return false;
+    c->fresh = w.size() > 1 && w[1] == "new" && (c->kind == Command::Wait || c->kind == Command::Expect);
+    if (!ParsePattern(w, c->fresh ? 2 : 1, &c->pattern, &i, error)) return false;
     c->ms = c->kind == Command::ExpectNone ? -1 : 5000;
     if (c->kind == Command::Until) c->ms = 0;
     while (i < w.size()) {
@@ -316,7 +383,20 @@ bool Parse(std::string_view text, Script* script, std::string* error) {
   return true;
 }
 
-Player::Player(Link& link, std::function<void(const std::string&)> out) : link_(link), out_(std::move(out)) {}
+Player::Player(Link& link, std::function<void(const std::string&)> out, std::shared_ptr<Traffic> traffic)
+    : link_(link), out_(std::move(out)), traffic_(traffic ? std::move(traffic) : std::make_shared<Traffic>(link)) {}
+
+Player::~Player() = default;
+
+unsigned Player::met() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return met_;
+}
+
+unsigned Player::failed() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return failed_;
+}
 
 void Player::Say(const std::string& what) {
   if (out_) out_("scenario: t=" + std::to_string(os_timer_get_system_tick()) + " " + what);
@@ -336,13 +416,23 @@ bool Player::Matches(const Pattern& p, const DisplayFrame& f) const {
   return true;
 }
 
-bool Player::Await(const Pattern& p, int ms, bool advance) {
+bool Player::Await(const Pattern& p, int ms, bool advance, bool forward) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  std::size_t from = 0;
+  if (forward) {
+    from = link_.Received().size();
+  } else {
+    std::lock_guard<std::mutex> guard(lock_);
+    from = cursor_;
+  }
   for (;;) {
     const std::vector<DisplayFrame> frames = link_.Received();
-    for (std::size_t i = cursor_; i < frames.size(); ++i) {
+    for (std::size_t i = from; i < frames.size(); ++i) {
       if (Matches(p, frames[i])) {
-        if (advance) cursor_ = i + 1;
+        if (advance) {
+          std::lock_guard<std::mutex> guard(lock_);
+          cursor_ = i + 1;
+        }
         return true;
       }
     }
@@ -352,16 +442,24 @@ bool Player::Await(const Pattern& p, int ms, bool advance) {
   }
 }
 
-bool Player::Step(const Script& script, std::size_t& pc, std::string* reply) {
+bool Player::Step(const Script& script, std::size_t& pc, std::string* reply, bool from_socket) {
   const Command& c = script.commands[pc];
   switch (c.kind) {
     case Command::Send:
     case Command::SendRaw:
       link_.Send(c.id, c.bytes);
+      link_.RememberSent(c.id, c.bytes);
       Say(c.text);
       *reply = "ok";
       ++pc;
       return true;
+    case Command::Set:
+    case Command::Every:
+    case Command::Ramp:
+    case Command::Stop:
+    case Command::Mark:
+      ++pc;
+      return StepTraffic(c, reply);
     case Command::Sleep:
       std::this_thread::sleep_for(std::chrono::milliseconds(c.ms));
       ++pc;
@@ -374,8 +472,11 @@ bool Player::Step(const Script& script, std::size_t& pc, std::string* reply) {
       return true;
     case Command::Wait:
     case Command::Expect: {
-      const bool seen = Await(c.pattern, c.ms, c.kind == Command::Wait);
-      if (c.kind == Command::Expect) seen ? ++met_ : ++failed_;
+      const bool seen = Await(c.pattern, c.ms, c.kind == Command::Wait, c.fresh);
+      if (c.kind == Command::Expect || !seen) {
+        std::lock_guard<std::mutex> guard(lock_);
+        seen ? ++met_ : ++failed_;
+      }
       Say(std::string(seen ? "seen " : (c.kind == Command::Wait ? "FAIL wait: not seen " : "FAIL expect: not seen ")) +
           Describe(c.pattern) + (seen ? "" : " within " + std::to_string(c.ms) + " ms"));
       *reply = seen ? "ok seen" : "fail not seen";
@@ -383,8 +484,11 @@ bool Player::Step(const Script& script, std::size_t& pc, std::string* reply) {
       return seen || c.kind == Command::Expect;
     }
     case Command::ExpectNone: {
-      const bool seen = Await(c.pattern, c.ms, false);
-      seen ? ++failed_ : ++met_;
+      const bool seen = Await(c.pattern, c.ms, false, from_socket);
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        seen ? ++failed_ : ++met_;
+      }
       Say(std::string(seen ? "FAIL expect_none: seen " : "none as expected: ") + Describe(c.pattern) + " for " +
           std::to_string(c.ms) + " ms");
       *reply = seen ? "fail seen" : "ok none";
@@ -399,7 +503,10 @@ bool Player::Step(const Script& script, std::size_t& pc, std::string* reply) {
           if (!Step(script, body, &ignored)) return false;
         }
         if (Await(until.pattern, c.ms, false)) {
-          ++met_;
+          {
+            std::lock_guard<std::mutex> guard(lock_);
+            ++met_;
+          }
           Say("seen " + Describe(until.pattern) + " after " + std::to_string(round) + " round" +
               (round == 1 ? "" : "s"));
           pc = c.end + 1;
@@ -407,7 +514,10 @@ bool Player::Step(const Script& script, std::size_t& pc, std::string* reply) {
           return true;
         }
       }
-      ++failed_;
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        ++failed_;
+      }
       Say("FAIL until: not seen " + Describe(until.pattern) + " after " + std::to_string(c.times) + " rounds");
       *reply = "fail";
       return false;
@@ -431,9 +541,9 @@ bool Player::Run(const Script& script) {
     }
   }
   if (out_)
-    out_("scenario: done, " + std::to_string(met_) + " expectations met, " + std::to_string(failed_) + " failed" +
+    out_("scenario: done, " + std::to_string(met()) + " expectations met, " + std::to_string(failed()) + " failed" +
          (completed ? "" : " (stopped)"));
-  return completed && failed_ == 0;
+  return completed && failed() == 0;
 }
 
 bool Player::RunCommand(const Command& command, std::string* reply) {
@@ -444,7 +554,7 @@ bool Player::RunCommand(const Command& command, std::string* reply) {
   Script one;
   one.commands.push_back(command);
   std::size_t pc = 0;
-  return Step(one, pc, reply);
+  return Step(one, pc, reply, true);
 }
 
 }  // namespace vehicle::scenario

@@ -8,6 +8,10 @@
 // "text" (8-bit coding) or u"text" (UTF-16). Signal names are the catalogue's.
 //
 //   send FRAME [signal=value ...]        queue a frame (other signals 0)
+//   set FRAME [signal=value ...]         queue a frame starting from the values
+//                                        last sent for it (by a send, set, every
+//                                        or ramp of any scenario or of the
+//                                        control socket; 0 before the first)
 //   send_raw ID [byte ...]               queue a frame by id with its bytes (hex)
 //   sleep MS                             pause
 //   wait FRAME [signal=value ...] [within MS]
@@ -26,32 +30,53 @@
 //   until FRAME [signal=value ...]       again, waiting MS (default 1000) after each
 //                                        run for the frame, at most N times (10)
 //   print TEXT                           print a line
+//   every MS send|send_raw|set ...       from now on send that frame every MS ms
+//                                        (10 to 3600000), beside the script and
+//                                        after its end, until stop
+//   ramp FRAME signal FROM TO MS         set the signal every 100 ms, in even
+//                                        steps from FROM to TO over MS ms, beside
+//                                        the script
+//   stop                                 end every "every" and "ramp"
+//   mark                                 move the cursor past the newest frame
 //
 // Waits, expectations and "until" look at the display's frames from a cursor:
 // the frame after the last one a wait matched (at first, the oldest frame);
-// only a wait moves it, so a chain of waits checks the order of frames.
+// only a wait (and mark) moves it, so a chain of waits checks the order of
+// frames. "wait new ..." and "expect new ..." look only at frames that come
+// after the command starts (a forward wait moves the cursor too). Over the
+// control socket expect_none, too, looks only at frames that come after the
+// command; in a script it looks from the cursor.
+// A wait that is not met stops the script and counts as a failed expectation.
 // Every step prints one line "scenario: t=<ms> <what happened>" on standard
 // output; the end prints "scenario: done, <n> expectations met, <m> failed".
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "sil_codec.h"
 
 namespace vehicle::scenario {
 
-// A frame the display sent.
+class Traffic;
+
+// A frame the display sent (or, in SentFrames(), one the vehicle micro sent).
 struct DisplayFrame {
   std::uint16_t id = 0xFFFF;  // 0xFFFF for link control frames
   bool link_open = false;
   std::vector<std::uint8_t> payload;
   std::vector<std::uint16_t> words;  // on the wire: length word to checksum word
+  std::uint64_t tick = 0;            // clock tick (ms) when its transfer ended
+  bool acknowledged = true;          // the other end answered it as good
 };
 
 // What a scenario needs of the vehicle micro.
@@ -62,6 +87,17 @@ class Link {
   virtual std::vector<DisplayFrame> Received() = 0;
   // Waits up to timeout_ms until more than count frames have been received.
   virtual bool WaitForMore(std::size_t count, int timeout_ms) = 0;
+  // Every attempt of a frame the vehicle micro sent, oldest first (the bus
+  // monitor; none when the link does not keep them).
+  virtual std::vector<DisplayFrame> SentFrames() { return {}; }
+
+  // The data last sent for a frame id through this link (empty: none yet).
+  std::vector<std::uint8_t> LastSent(std::uint16_t id) const;
+  void RememberSent(std::uint16_t id, const std::vector<std::uint8_t>& bytes);
+
+ private:
+  mutable std::mutex last_lock_;
+  std::map<std::uint16_t, std::vector<std::uint8_t>> last_sent_;
 };
 
 // The simulated vehicle micro of this process (vehicle::Micro::instance()).
@@ -75,7 +111,8 @@ struct Pattern {
 };
 
 struct Command {
-  enum Kind { Send, SendRaw, Sleep, Wait, Expect, ExpectNone, Repeat, Until, Print } kind = Print;
+  enum Kind { Send, SendRaw, Sleep, Wait, Expect, ExpectNone, Repeat, Until, Print, Set, Every, Ramp, Stop, Mark }
+      kind = Print;
   int line = 0;
   std::string text;                         // the source line
   std::uint16_t id = 0;                     // Send, SendRaw
@@ -84,7 +121,15 @@ struct Command {
   int ms = 0;                               // Sleep, Wait/Expect (within), ExpectNone (for), Repeat (every)
   int times = 0;                            // Repeat
   std::size_t end = 0;                      // Repeat: index of its Until
+  bool fresh = false;                       // Wait, Expect: "new", only frames after the command
+  std::vector<sil_codec::SignalValue> values;  // Set: the signals it changes
+  std::vector<Command> every;               // Every: the one send or set it repeats
+  std::string signal;                       // Ramp: the signal; from, to in values[0], [1]
 };
+
+// The frame's data a Send, SendRaw or Set command sends now over link (a Set
+// starts from the values last sent); false with the reason.
+bool Resolve(const Command& command, const Link& link, std::vector<std::uint8_t>* bytes, std::string* error);
 
 struct Script {
   std::vector<Command> commands;
@@ -97,30 +142,64 @@ bool ParseLine(std::string_view line, Command* command, std::string* error);
 
 class Player {
  public:
-  // out receives every printed line (without its line end).
-  Player(Link& link, std::function<void(const std::string&)> out);
+  // out receives every printed line (without its line end). Players that are
+  // given one traffic share their "every" and "ramp" senders (and "stop").
+  Player(Link& link, std::function<void(const std::string&)> out, std::shared_ptr<Traffic> traffic = nullptr);
+  ~Player();
 
   // Plays the script; true when it ran to its end with no failed expectation.
   bool Run(const Script& script);
   // Runs one command (the control socket); reply is "ok ..." or "fail ...".
   bool RunCommand(const Command& command, std::string* reply);
 
-  unsigned met() const { return met_; }
-  unsigned failed() const { return failed_; }
+  unsigned met() const;
+  unsigned failed() const;
 
  private:
-  bool Step(const Script& script, std::size_t& pc, std::string* reply);
-  // Waits up to ms for a matching frame from the cursor; a wait moves the cursor
-  // past it.
-  bool Await(const Pattern& pattern, int ms, bool advance);
+  // from_socket: an expect_none looks only at frames after the command.
+  bool Step(const Script& script, std::size_t& pc, std::string* reply, bool from_socket = false);
+  // Runs set, every, ramp, stop and mark.
+  bool StepTraffic(const Command& command, std::string* reply);
+  // Waits up to ms for a matching frame from the cursor (or, when forward, from
+  // the newest frame); a wait moves the cursor past it.
+  bool Await(const Pattern& pattern, int ms, bool advance, bool forward = false);
   bool Matches(const Pattern& pattern, const DisplayFrame& frame) const;
   void Say(const std::string& what);
 
   Link& link_;
   std::function<void(const std::string&)> out_;
+  std::shared_ptr<Traffic> traffic_;
+  mutable std::mutex lock_;  // the cursor and the counts (socket connections run at once)
   std::size_t cursor_ = 0;
   unsigned met_ = 0;
   unsigned failed_ = 0;
+};
+
+// Senders that run beside the scripts on a thread of their own: every MS ms a
+// frame ("every"), or a signal in steps to its target ("ramp").
+class Traffic {
+ public:
+  explicit Traffic(Link& link);
+  ~Traffic();
+  Traffic(const Traffic&) = delete;
+  Traffic& operator=(const Traffic&) = delete;
+  // command: a Send, SendRaw or Set, sent now and then every period_ms.
+  void Every(int period_ms, const Command& command);
+  // command: a Ramp.
+  void Ramp(const Command& command);
+  // Ends every sender; returns how many ran.
+  std::size_t Stop();
+  std::size_t Running() const;
+
+ private:
+  struct Job;
+  void Main();
+  Link& link_;
+  mutable std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<Job> jobs_;
+  bool quit_ = false;
+  std::thread thread_;
 };
 
 std::string Describe(const Pattern& pattern);
@@ -129,25 +208,49 @@ std::string Describe(const Pattern& pattern);
 // Host configuration (environment):
 //   HMI_VEHICLE_SCENARIO  a scenario file the vehicle micro plays once its link runs
 //   HMI_VEHICLE_SOCKET    path of a Unix socket on which the vehicle micro takes
-//                         commands, one line each, answered with one line
+//                         commands, one line each (see ControlSocket)
+//   HMI_VEHICLE_EXIT_AFTER_SCENARIO
+//                         1: the process ends when the scenario has ended, with
+//                         exit status 0 when every expectation was met, else 1
 // Starts what is configured, on threads of its own; does nothing without either.
+// A scenario that cannot be read or parsed, or a socket that cannot be made,
+// ends the process with exit status 2 and the reason on standard error.
 void StartFromEnvironment();
 
-// The control socket: accepts connections on path and runs every line received
-// through player. Returns after stop is set (checked about every 100 ms).
+// The control socket: accepts connections on path (each served on a thread of
+// its own, at most 16 at once) and runs every line received through player. Returns after stop is
+// set (checked about every 100 ms).
+//
+// Each request line gets its reply: any number of listing lines, each starting
+// with "| ", then one line starting with "ok" or "fail". Besides the scenario
+// commands (no repeat blocks) it takes
+//   received [FRAME]                 the display's frames decoded, on one line,
+//                                    separated by " | "
+//   received [--all] --last N [FRAME]  the newest N of them, one a line
+//   frames                           the catalogue's frames, one a line
+//   signals FRAME                    the signals of a frame, one a line
+//   monitor [--all]                  from now on every frame on the bus, both
+//                                    ways, one a line, until the client leaves
+// Listed frames read "t=<ms> <direction> FRAME signal=value ...", direction
+// "hmi>vm" (the display sent it) or "vm>hmi"; texts are shown as text. Link
+// control frames are listed only with --all.
 class ControlSocket {
  public:
   ControlSocket(Player& player, Link& link);
-  // Creates the socket (mode 0600; a stale socket at the path is replaced, any
-  // other file is left alone and refused); false with the reason.
+  // Creates the socket (mode 0600). A socket at the path that no process
+  // answers on is replaced; one that answers is refused ("in use"), as is any
+  // other file. False with the reason.
   bool Open(const std::string& path, std::string* error);
   void Serve(const std::atomic<bool>* stop);
   void Close();
-  // One request line -> one reply line (also "received [FRAME]", which lists the
-  // display's frames decoded, separated by " | ").
+  // One request line -> its reply: the lines joined by line ends, without the
+  // last one's (monitor is answered by Serve only).
   std::string Handle(const std::string& line);
 
  private:
+  // Answers one client's lines until it leaves or stop is set.
+  void Converse(int client, const std::atomic<bool>* stop);
+
   Player& player_;
   Link& link_;
   int fd_ = -1;

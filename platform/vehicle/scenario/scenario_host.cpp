@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "control_listing.h"
 #include "scenario.h"
 #include "vehicle/vehicle_micro.h"
 
@@ -23,22 +24,28 @@ namespace vehicle::scenario {
 namespace {
 
 class MicroAdapter : public Link {
- public:
-  void Send(std::uint16_t id, const std::vector<std::uint8_t>& bytes) override {
-    Micro::instance().send(id, std::span<const std::uint8_t>(bytes.data(), bytes.size()));
-  }
-  std::vector<DisplayFrame> Received() override {
+  static std::vector<DisplayFrame> Frames(const std::vector<WireFrame>& log, bool from_display) {
     std::vector<DisplayFrame> out;
-    for (const WireFrame& w : Micro::instance().received()) {
+    out.reserve(log.size());
+    for (const WireFrame& w : log) {
       DisplayFrame f;
       f.id = w.id;
       f.link_open = w.is_link_open();
       f.payload = w.id == kNoFrameId ? w.bytes : w.payload();
       f.words = w.words;
+      f.tick = w.tick;
+      f.acknowledged = w.delivered;
       out.push_back(std::move(f));
     }
     return out;
   }
+
+ public:
+  void Send(std::uint16_t id, const std::vector<std::uint8_t>& bytes) override {
+    Micro::instance().send(id, std::span<const std::uint8_t>(bytes.data(), bytes.size()));
+  }
+  std::vector<DisplayFrame> Received() override { return Frames(Micro::instance().received(), true); }
+  std::vector<DisplayFrame> SentFrames() override { return Frames(Micro::instance().sent(), false); }
   bool WaitForMore(std::size_t count, int timeout_ms) override {
     return Micro::instance().wait_until([count](const std::vector<WireFrame>& log) { return log.size() > count; },
                                         timeout_ms);
@@ -58,6 +65,55 @@ void WaitForMicro() {
   while (!Micro::instance().running()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
+constexpr std::size_t kMaxClients = 16;
+
+// Whether a process accepts connections on the socket at path.
+bool Answers(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  const bool answers = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  close(fd);
+  return answers;
+}
+
+bool SendAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Streams every frame on the bus from now on until the client leaves or stop
+// is set.
+void Monitor(Link& link, int client, bool all, const std::atomic<bool>* stop) {
+  std::size_t rx = link.Received().size();
+  std::size_t tx = link.SentFrames().size();
+  if (!SendAll(client, std::string("| monitoring the bus") + (all ? ", link control included" : "") + "\n")) return;
+  while (!*stop) {
+    pollfd p{client, POLLIN, 0};
+    if (poll(&p, 1, 50) > 0) {
+      char buf[256];
+      if (read(client, buf, sizeof buf) <= 0) return;  // the client left
+    }
+    const std::vector<DisplayFrame> in = link.Received();
+    const std::vector<DisplayFrame> out = link.SentFrames();
+    std::string lines;
+    // Both logs in the order of their ticks.
+    while (rx < in.size() || tx < out.size()) {
+      const bool take_in = tx >= out.size() || (rx < in.size() && in[rx].tick <= out[tx].tick);
+      const DisplayFrame& f = take_in ? in[rx++] : out[tx++];
+      if (all || !IsLinkControl(f)) lines += "| " + FrameLine(f, take_in) + "\n";
+    }
+    if (!lines.empty() && !SendAll(client, lines)) return;
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<Link> MicroLink() { return std::make_unique<MicroAdapter>(); }
@@ -74,6 +130,10 @@ bool ControlSocket::Open(const std::string& path, std::string* error) {
   if (lstat(path.c_str(), &st) == 0) {
     if (!S_ISSOCK(st.st_mode)) {
       *error = "not replacing " + path + ": it is no socket";
+      return false;
+    }
+    if (Answers(path)) {
+      *error = path + " is in use: another process answers on it";
       return false;
     }
     unlink(path.c_str());
@@ -109,6 +169,10 @@ void ControlSocket::Close() {
 std::string ControlSocket::Handle(const std::string& line) {
   std::string text = line;
   while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  if (text == "frames") return ListFrames();
+  if (text.rfind("signals ", 0) == 0) return ListSignals(text.substr(8));
+  if (text.rfind("received", 0) == 0 && text.find(" --") != std::string::npos)
+    return ListReceived(link_.Received(), text.substr(8));
   if (text.rfind("received", 0) == 0) {
     std::istringstream in(text.substr(8));
     std::string name;
@@ -136,75 +200,139 @@ std::string ControlSocket::Handle(const std::string& line) {
 }
 
 void ControlSocket::Serve(const std::atomic<bool>* stop) {
+  struct Connection {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::vector<Connection> connections;
   while (fd_ >= 0 && !*stop) {
+    // Ended connections are joined as they end, so a long run of clients
+    // leaves nothing behind.
+    for (auto it = connections.begin(); it != connections.end();) {
+      if (*it->done) {
+        it->thread.join();
+        it = connections.erase(it);
+      } else {
+        ++it;
+      }
+    }
     pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, 100) <= 0) continue;
     const int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) continue;
-    std::string pending;
-    char buf[1024];
-    bool open = true;
-    while (open && !*stop) {
-      pollfd c{client, POLLIN, 0};
-      if (poll(&c, 1, 100) <= 0) continue;
-      const ssize_t n = read(client, buf, sizeof buf);
-      if (n <= 0) break;
-      pending.append(buf, static_cast<std::size_t>(n));
-      std::size_t nl;
-      while ((nl = pending.find('\n')) != std::string::npos) {
-        const std::string reply = Handle(pending.substr(0, nl)) + "\n";
-        pending.erase(0, nl + 1);
-        if (write(client, reply.data(), reply.size()) < 0) open = false;
-      }
-      if (pending.size() > 4096) {
-        const char* too_long = "fail line too long\n";
-        if (write(client, too_long, std::strlen(too_long)) < 0) open = false;
-        open = false;
-      }
+    if (connections.size() >= kMaxClients) {
+      SendAll(client, "fail too many clients at once\n");
+      close(client);
+      continue;
     }
-    close(client);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    connections.push_back({std::thread([this, client, stop, done] {
+                             Converse(client, stop);
+                             *done = true;
+                           }),
+                           done});
   }
+  for (Connection& c : connections) c.thread.join();
 }
+
+void ControlSocket::Converse(int client, const std::atomic<bool>* stop) {
+  std::string pending;
+  char buf[1024];
+  bool open = true;
+  while (open && !*stop) {
+    pollfd c{client, POLLIN, 0};
+    if (poll(&c, 1, 100) <= 0) continue;
+    const ssize_t n = read(client, buf, sizeof buf);
+    if (n <= 0) break;
+    pending.append(buf, static_cast<std::size_t>(n));
+    std::size_t nl;
+    while (open && (nl = pending.find('\n')) != std::string::npos) {
+      std::string line = pending.substr(0, nl);
+      pending.erase(0, nl + 1);
+      while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+      if (line == "monitor" || line == "monitor --all") {
+        Monitor(link_, client, line != "monitor", stop);
+        open = false;
+        break;
+      }
+      open = SendAll(client, Handle(line) + "\n");
+    }
+    if (pending.size() > 4096) {
+      SendAll(client, "fail line too long\n");
+      open = false;
+    }
+  }
+  close(client);
+}
+
+namespace {
+
+// The path of the process's control socket, once open (set before the
+// scenario starts).
+const std::string* g_socket_path = nullptr;
+
+[[noreturn]] void EndProcess(int status) {
+  if (g_socket_path != nullptr) unlink(g_socket_path->c_str());  // no socket file left behind
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+[[noreturn]] void Refuse(const std::string& why) {
+  std::fprintf(stderr, "hmi: %s\n", why.c_str());
+  Print("scenario: " + why);
+  EndProcess(2);
+}
+
+// The link and the senders beside the scripts, shared by the scenario and the
+// control socket (so that "set" starts from what either sent, and "stop" ends
+// both's senders). Never destroyed: their threads run until the process ends.
+Link& SharedLink() {
+  static Link* link = MicroLink().release();
+  return *link;
+}
+
+std::shared_ptr<Traffic> SharedTraffic() {
+  static auto* traffic = new std::shared_ptr<Traffic>(std::make_shared<Traffic>(SharedLink()));
+  return *traffic;
+}
+
+}  // namespace
 
 void StartFromEnvironment() {
   const char* scenario = std::getenv("HMI_VEHICLE_SCENARIO");
   const char* socket_path = std::getenv("HMI_VEHICLE_SOCKET");
-  if (scenario != nullptr && *scenario != '\0') {
-    std::string file = scenario;
-    std::thread([file] {
-      std::ifstream in(file, std::ios::binary);
-      if (!in) {
-        Print("scenario: cannot read " + file);
-        return;
-      }
-      std::stringstream text;
-      text << in.rdbuf();
-      Script script;
-      std::string error;
-      if (!Parse(text.str(), &script, &error)) {
-        Print("scenario: " + file + ": " + error);
-        return;
-      }
-      WaitForMicro();
-      static std::unique_ptr<Link> link = MicroLink();
-      static Player player(*link, Print);
-      Print("scenario: playing " + file);
-      player.Run(script);
-    }).detach();
+  const char* exit_after = std::getenv("HMI_VEHICLE_EXIT_AFTER_SCENARIO");
+  const bool exit_when_done = exit_after != nullptr && std::string(exit_after) == "1";
+  // Everything that can refuse to start is checked before any thread runs.
+  const bool play = scenario != nullptr && *scenario != '\0';
+  Script script;
+  if (play) {
+    std::ifstream in(scenario, std::ios::binary);
+    if (!in) Refuse(std::string("cannot read the scenario ") + scenario + ": " + std::strerror(errno));
+    std::stringstream text;
+    text << in.rdbuf();
+    if (in.bad()) Refuse(std::string("cannot read the scenario ") + scenario + ": " + std::strerror(errno));
+    std::string error;
+    if (!Parse(text.str(), &script, &error)) Refuse(std::string("scenario ") + scenario + ": " + error);
   }
   if (socket_path != nullptr && *socket_path != '\0') {
-    std::string path = socket_path;
-    std::thread([path] {
-      static std::unique_ptr<Link> link = MicroLink();
-      static Player player(*link, Print);
-      static ControlSocket control(player, *link);
-      std::string error;
-      if (!control.Open(path, &error)) {
-        Print("scenario: control socket: " + error);
-        return;
-      }
+    static Player* player = new Player(SharedLink(), Print, SharedTraffic());
+    static ControlSocket* control = new ControlSocket(*player, SharedLink());
+    std::string error;
+    if (!control->Open(socket_path, &error)) Refuse("control socket: " + error);
+    g_socket_path = new std::string(socket_path);
+    std::thread([] {
       static const std::atomic<bool> never{false};
-      control.Serve(&never);
+      control->Serve(&never);
+    }).detach();
+  }
+  if (play) {
+    std::thread([file = std::string(scenario), script = std::move(script), exit_when_done] {
+      WaitForMicro();
+      static Player player(SharedLink(), Print, SharedTraffic());
+      Print("scenario: playing " + file);
+      const bool ok = player.Run(script);
+      if (exit_when_done) EndProcess(ok ? 0 : 1);
     }).detach();
   }
 }

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "scenario.h"
 
@@ -106,6 +107,15 @@ TEST(ScenarioParse, RejectsBadLinesWithTheirNumber) {
       {"send NAV_DATA strNavStreetNameText=\"open", "line 1: unterminated text"},
       {"send_raw 0x9000 01", "line 1: a frame id"},
       {"sleep -5", "line 1: a duration"},
+      {"set INIT_DATA value=1", "line 1: INIT_DATA is a frame the display sends"},
+      {"set COMPASS_DATA u8compass_value=99", "line 1: "},
+      {"every 5 send POWER_DATA", "line 1: every needs a period of at least 10 ms"},
+      {"every 100 wait INIT_DATA", "line 1: every MS must be followed by send, send_raw or set"},
+      {"every 100 set GAUGE_DATA nothing=1", "line 1: "},
+      {"ramp GAUGE_DATA nothing 0 10 100", "line 1: no numeric signal nothing in GAUGE_DATA"},
+      {"ramp COMPASS_DATA u8compass_value 0 99 100", "line 1: "},
+      {"ramp GAUGE_DATA u32SysSpeedoGauge 0 10", "line 1: ramp FRAME signal FROM TO MS expected"},
+      {"mark now", "line 1: too many words"},
   };
   for (const auto& [text, message] : cases) {
     Script script;
@@ -145,7 +155,7 @@ TEST(ScenarioPlay, WaitsMoveTheCursorSoTheyCheckTheOrder) {
   Played in_order = Play(link, "wait INIT_DATA value=0xAA within 0\nwait INIT_DATA value=0x55 within 0\n");
   EXPECT_FALSE(in_order.ok) << "0x55 came before 0xAA";
   EXPECT_THAT(in_order.lines.at(1), HasSubstr("FAIL wait: not seen INIT_DATA value=0x55"));
-  EXPECT_THAT(in_order.lines.back(), HasSubstr("(stopped)"));
+  EXPECT_THAT(in_order.lines.back(), HasSubstr("1 failed (stopped)")) << "a wait that stops the script fails it";
 
   Played words = Play(link, "wait words 0004 0101 AA00 00B0 within 0\nexpect words 0004 0101 5500 005B within 0\n");
   EXPECT_FALSE(words.ok) << "0x55 is not after the cursor's 0xAA, yet expect looks from the cursor";
@@ -216,6 +226,100 @@ TEST(ScenarioPlay, RepeatGivesUpAfterItsRounds) {
   EXPECT_THAT(p.lines.at(p.lines.size() - 2), HasSubstr("FAIL until: not seen INIT_DATA value=0x55 after 3 rounds"));
 }
 
+sil_codec::Decoded Gauge(const std::vector<std::uint8_t>& bytes) {
+  return sil_codec::decode(sil_codec::find_frame("GAUGE_DATA")->id, bytes);
+}
+
+TEST(ScenarioPlay, SetStartsFromTheValuesLastSentAndSendFromZero) {
+  FakeLink link;
+  Played p = Play(link,
+                  "set GAUGE_DATA sFuelLevel_value=5\n"
+                  "send GAUGE_DATA u32SysSpeedoGauge=7 sFuelLevel_value=420 sEngineTemp_value=300\n"
+                  "set GAUGE_DATA u32SysSpeedoGauge=2000\n"
+                  "set GAUGE_DATA sEngineTemp_value=0\n"
+                  "send GAUGE_DATA u32SysSpeedoGauge=1\n");
+  ASSERT_TRUE(p.ok);
+  const auto sent = link.Sent();
+  ASSERT_EQ(sent.size(), 5u);
+  const std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t>> expected = {
+      {0, 5, 0}, {7, 420, 300}, {2000, 420, 300}, {2000, 420, 0}, {1, 0, 0}};
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    const sil_codec::Decoded d = Gauge(sent[i].second);
+    ASSERT_TRUE(d.ok());
+    EXPECT_EQ(std::make_tuple(*d.value("u32SysSpeedoGauge"), *d.value("sFuelLevel_value"),
+                              *d.value("sEngineTemp_value")),
+              expected[i])
+        << "frame " << i;
+  }
+  // A second player over the same link (the control socket beside a scenario)
+  // starts from what the first sent.
+  EXPECT_TRUE(Play(link, "set GAUGE_DATA sEngineTemp_value=9\n").ok);
+  const sil_codec::Decoded d = Gauge(link.Sent().back().second);
+  EXPECT_EQ(d.value("u32SysSpeedoGauge"), 1);
+  EXPECT_EQ(d.value("sEngineTemp_value"), 9);
+}
+
+TEST(ScenarioPlay, EveryAndRampSendBesideTheScriptUntilStop) {
+  FakeLink link;
+  Played p = Play(link,
+                  "send GAUGE_DATA sFuelLevel_value=420\n"
+                  "every 20 set GAUGE_DATA u32SysTachGauge=1500\n"
+                  "ramp GAUGE_DATA u32SysSpeedoGauge 0 1000 300\n"
+                  "sleep 500\n"
+                  "stop\n");
+  ASSERT_TRUE(p.ok);
+  EXPECT_THAT(p.lines.at(3), HasSubstr("stop: 1 sender ended")) << "the ramp ended by itself";
+  const std::size_t at_stop = link.Sent().size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto sent = link.Sent();
+  EXPECT_EQ(sent.size(), at_stop) << "nothing is sent after stop";
+  std::vector<std::int64_t> speeds;
+  int tach = 0;
+  for (std::size_t i = 1; i < sent.size(); ++i) {
+    const sil_codec::Decoded d = Gauge(sent[i].second);
+    EXPECT_EQ(d.value("sFuelLevel_value"), 420) << "every and ramp keep the other signals";
+    if (d.value("u32SysTachGauge") == 1500) ++tach;
+    if (speeds.empty() || speeds.back() != *d.value("u32SysSpeedoGauge")) speeds.push_back(*d.value("u32SysSpeedoGauge"));
+  }
+  EXPECT_GE(tach, 10);
+  EXPECT_EQ(speeds, std::vector<std::int64_t>({0, 333, 666, 1000}));
+}
+
+TEST(ScenarioPlay, ForwardWaitsAndMarkLookOnlyAtFramesStillToCome) {
+  FakeLink link;
+  link.PushInitData(0xAA);
+  Played old_frame = Play(link, "wait new INIT_DATA value=0xAA within 50\n");
+  EXPECT_FALSE(old_frame.ok);
+  Played marked = Play(link, "wait INIT_DATA value=0xAA within 0\nmark\nexpect INIT_DATA within 50\n");
+  EXPECT_EQ(marked.failed, 1u);
+  std::thread display([&link] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    link.PushInitData(0x55);
+  });
+  Played later = Play(link, "wait new INIT_DATA within 5000\nwait INIT_DATA value=0xAA within 0\n");
+  display.join();
+  EXPECT_THAT(later.lines.at(0), HasSubstr("seen INIT_DATA"));
+  EXPECT_FALSE(later.ok) << "the forward wait moved the cursor past 0xAA";
+
+  // expect_none: over the socket only frames after the command count; in a
+  // script, every frame from the cursor.
+  Player socket_player(link, nullptr);
+  Command none;
+  std::string error, reply;
+  ASSERT_TRUE(ParseLine("expect_none INIT_DATA for 50", &none, &error)) << error;
+  socket_player.RunCommand(none, &reply);
+  EXPECT_EQ(reply, "ok none");
+  std::thread again([&link] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    link.PushInitData(0x55);
+  });
+  ASSERT_TRUE(ParseLine("expect_none INIT_DATA for 2000", &none, &error)) << error;
+  socket_player.RunCommand(none, &reply);
+  again.join();
+  EXPECT_EQ(reply, "fail seen");
+  EXPECT_FALSE(Play(link, "expect_none INIT_DATA for 10\n").ok);
+}
+
 class ControlSocketTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -281,6 +385,105 @@ TEST_F(ControlSocketTest, LeavesAFileThatIsNoSocketAlone) {
   EXPECT_FALSE(control.Open(path_, &error));
   EXPECT_THAT(error, HasSubstr("it is no socket"));
   EXPECT_EQ(ReadFile(path_), "keep");
+}
+
+int Connect(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, path.c_str());
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::string ReadLine(int fd) {
+  std::string line;
+  char c;
+  while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+  return line;
+}
+
+TEST_F(ControlSocketTest, ListsFramesSignalsAndTheNewestFramesOneALine) {
+  FakeLink link;
+  Player player(link, nullptr);
+  ControlSocket control(player, link);
+  link.Push(0xFFFF, {}, true);
+  link.PushInitData(0xAA);
+  std::vector<std::uint8_t> numbers(51, 0);
+  numbers[0] = 'A';
+  numbers[1] = '"';
+  link.Push(0xC000, numbers);
+  link.PushInitData(0x55);
+
+  const std::string frames = control.Handle("frames");
+  EXPECT_THAT(frames, HasSubstr("| GAUGE_DATA "));
+  EXPECT_THAT(frames, ::testing::EndsWith("\nok 177 frames"));
+  EXPECT_THAT(control.Handle("signals GAUGE_DATA"), ::testing::ContainsRegex("\\| sFuelLevel_value +16 bits"));
+  EXPECT_EQ(control.Handle("signals NO_DATA"), "fail unknown frame NO_DATA (frames lists them)");
+
+  EXPECT_EQ(control.Handle("received --last 2"),
+            "| t=0 hmi>vm REP_SW_PART_NUM_INFO partNumber1=\"A\\\"\" partNumber2=\"\" partNumber3=\"\"\n"
+            "| t=0 hmi>vm INIT_DATA value=85\nok 2 frames");
+  EXPECT_EQ(control.Handle("received --last 9 INIT_DATA"),
+            "| t=0 hmi>vm INIT_DATA value=170\n| t=0 hmi>vm INIT_DATA value=85\nok 2 frames");
+  EXPECT_THAT(control.Handle("received --all --last 9"), ::testing::StartsWith("| t=0 hmi>vm link_open\n"));
+  EXPECT_EQ(control.Handle("received --last 0"), "fail --last needs a count 1 to 100000");
+}
+
+TEST_F(ControlSocketTest, MonitorStreamsWhatComesWhileOtherClientsAreServed) {
+  FakeLink link;
+  link.PushInitData(0xAA);
+  Player player(link, nullptr);
+  ControlSocket control(player, link);
+  std::string error;
+  ASSERT_TRUE(control.Open(path_, &error)) << error;
+  std::atomic<bool> stop{false};
+  std::thread server([&] { control.Serve(&stop); });
+
+  const int monitor = Connect(path_);
+  ASSERT_GE(monitor, 0);
+  ASSERT_EQ(write(monitor, "monitor\n", 8), 8);
+  EXPECT_EQ(ReadLine(monitor), "| monitoring the bus");
+  link.Push(0xFFFF, {}, true);
+  link.PushInitData(0x55);
+  EXPECT_EQ(ReadLine(monitor), "| t=0 hmi>vm INIT_DATA value=85") << "no link control without --all";
+
+  const int other = Connect(path_);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(write(other, "print hello\n", 12), 12);
+  EXPECT_EQ(ReadLine(other), "ok");
+  close(other);
+  close(monitor);
+  stop = true;
+  server.join();
+  control.Close();
+}
+
+TEST_F(ControlSocketTest, RefusesASocketAnotherProcessAnswersOnAndReplacesAStaleOne) {
+  FakeLink link;
+  Player player(link, nullptr);
+  ControlSocket first(player, link), second(player, link);
+  std::string error;
+  ASSERT_TRUE(first.Open(path_, &error)) << error;
+  EXPECT_FALSE(second.Open(path_, &error));
+  EXPECT_THAT(error, HasSubstr("is in use"));
+  const int fd = Connect(path_);
+  EXPECT_GE(fd, 0) << "the first socket is still there";
+  close(fd);
+  // A socket file left behind by a process that ended.
+  const int stale = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string stale_path = path_ + ".old";
+  std::strcpy(addr.sun_path, stale_path.c_str());
+  ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  close(stale);
+  EXPECT_TRUE(second.Open(stale_path, &error)) << error;
+  second.Close();
+  first.Close();
 }
 
 }  // namespace

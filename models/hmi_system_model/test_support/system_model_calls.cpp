@@ -1,0 +1,121 @@
+#include "system_model_calls.h"
+
+#include <cstring>
+#include <string>
+
+#include "hmi_model_scheme.h"
+#include "standin_record.h"
+
+namespace hmi_system_model_calls {
+namespace {
+
+const char* kModelName = "hmi_system_model";
+
+std::string Button(const char* side, int button, int value) {
+  return std::string("hmi_system_model_") + side + "Button(" + std::to_string(button) + ", " +
+         std::to_string(value) + ")";
+}
+
+// The entry that raises the event when it is called from outside.
+std::string EntryOf(std::int32_t event) {
+  // Presses and raw releases by button code 0 up, 1 down, 2 OK, 3 right, 4 left.
+  static const int kLhPress[5] = {44, 40, 42, 43, 41};
+  static const int kRhPress[5] = {54, 50, 52, 53, 51};
+  for (int b = 0; b < 5; ++b) {
+    if (event == kLhPress[b]) return Button("lh", b, 1);
+    if (event == kLhPress[b] + 5) return Button("lh", b, 0);
+    if (event == kRhPress[b]) return Button("rh", b, 1);
+    if (event == kRhPress[b] + 5) return Button("rh", b, 0);
+  }
+  // Soft timers by the event they raise.
+  static const int kTimerEvent[] = {64, 65, 66, 67, 63, 72, 69, 70, 71, 68, 81, 82, 79, 80, 92};
+  for (int id = 0; id < 15; ++id)
+    if (event == kTimerEvent[id]) return "hmi_system_model_softTimerExpired(" + std::to_string(id) + ")";
+  switch (event) {
+    case hmi_model::kNoEvent: return "hmi_system_model_chart()";
+    case 4: return "hmi_system_model_evStart()";
+    case 5: return "hmi_system_model_evPageRequest()";
+    case 36: return "hmi_system_model_evUnitsChanged()";
+    case 75: return "hmi_system_model_evRefresh()";
+    case 91: return "hmi_system_model_evShowRequestedPage()";
+    case 94: return "hmi_system_model_evInfotainScreen()";
+    case 95: return "hmi_system_model_evClusterMode()";
+    case 105: return "hmi_system_model_softTimerExpired(21)";
+    case 106: return "hmi_system_model_evLanguageChanged()";
+    case 107: return "hmi_system_model_evCallPopupEnd()";
+    case 108: return "hmi_system_model_evIncomingCall()";
+    case 109: return "hmi_system_model_evCallWaiting()";
+    case 110: return "hmi_system_model_softTimerExpired(24)";
+    case 111: return "hmi_system_model_evCallerId()";
+    case 112: return "hmi_system_model_evWelcomePoint()";
+    case 113: return "hmi_system_model_evNavRoute()";
+    case 114: return "hmi_system_model_evFuelEconomyMenuConfig()";
+    case 115: return "hmi_system_model_evDriverAssistMenuConfig()";
+    case 116: return "hmi_system_model_evNeutralTow()";
+    case 117: return "hmi_system_model_evInfotainConfig()";
+    default: return "hmi_system_model event " + std::to_string(event);
+  }
+}
+
+// The settings and driver assistance models' entries, the same way.
+std::string SettingsEntryOf(std::int32_t event) {
+  static const int kButtonEvent[5][4] = {{18, 10, -1, 15}, {7, 9, -1, 12}, {6, 14, 13, 21}, {19, 17, -1, 16},
+                                         {5, 8, -1, 11}};
+  for (int b = 0; b < 5; ++b)
+    for (int v = 0; v < 4; ++v)
+      if (kButtonEvent[b][v] >= 0 && event == kButtonEvent[b][v])
+        return "hmi_settings_model_button(" + std::to_string(b) + ", " + std::to_string(v) + ")";
+  switch (event) {
+    case hmi_model::kNoEvent: return "hmi_settings_model_chart()";
+    case 0: return "hmi_settings_model_evStart()";
+    case 1: return "hmi_settings_model_evDataChanged()";
+    case 2: return "hmi_settings_model_evExit()";
+    case 3: return "hmi_settings_model_evEnter()";
+    case 22: return "hmi_settings_model_evUnitsChanged()";
+    case 23: return "hmi_settings_model_ev23()";
+    case 26: return "hmi_settings_model_evTimer(0)";
+    case 27: return "hmi_settings_model_evTimer(1)";
+    case 28: return "hmi_settings_model_evTimer(2)";
+    case 30: return "hmi_settings_model_softTimerExpired(15)";
+    case 31: return "hmi_settings_model_evTimer(3)";
+    case 32: return "hmi_settings_model_evLanguageChanged()";
+    case 33: return "hmi_settings_model_evAwdStatus()";
+    default: return "hmi_settings_model event " + std::to_string(event);
+  }
+}
+
+std::string DasEntryOf(std::int32_t event) {
+  switch (event) {
+    case hmi_model::kNoEvent: return "hmi_das_model_chart()";
+    case 0: return "hmi_das_model_evStart()";
+    case 16: return "hmi_das_model_evEnter()";
+    case 17: return "hmi_das_model_evExit()";
+    case 21: return "hmi_das_model_notifyData()";
+    case 22: return "hmi_das_model_notifyActiveItem()";
+    default: return "hmi_das_model event " + std::to_string(event);
+  }
+}
+
+void Observe(const hmi_model::TraceEntry& entry, hmi_model::TracePoint point) {
+  if (entry.depth != 0) return;
+  std::string (*entryOf)(std::int32_t) = nullptr;
+  if (std::strcmp(entry.model, kModelName) == 0) entryOf = EntryOf;
+  if (std::strcmp(entry.model, "hmi_settings_model") == 0) entryOf = SettingsEntryOf;
+  if (std::strcmp(entry.model, "hmi_das_model") == 0) entryOf = DasEntryOf;
+  if (entryOf == nullptr) return;
+  if (point == hmi_model::TracePoint::kBegin) {
+    hmi_standin::Record(entryOf(entry.event));
+    hmi_standin::SetMuted(true);
+  } else {
+    hmi_standin::SetMuted(false);
+  }
+}
+
+}  // namespace
+
+void Record(bool on) {
+  hmi_model::SetTraceObserver(on ? Observe : nullptr);
+  if (!on) hmi_standin::SetMuted(false);
+}
+
+}  // namespace hmi_system_model_calls
