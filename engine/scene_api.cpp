@@ -144,6 +144,7 @@ void reset_state() {
   g_caching = 0;
   g_needUpdate = 0;
   g_attempts = 0;
+  g_sendCounter = 0;
   ring_clear();
   for (Event& e : g_ring) e.name = std::wstring();
 }

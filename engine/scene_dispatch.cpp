@@ -17,6 +17,7 @@ namespace {
 // The last successful cached lookup. Lookups come from several threads, so the
 // one slot is atomic; a stale slot is harmless because its name is compared.
 std::atomic<int16_t> g_lookupCache{-1};
+std::atomic<uint32_t> g_searches{0};
 
 bool anim_ok(int32_t index) { return index >= 0 && index < hmi_funcIndex_count; }
 
@@ -141,10 +142,13 @@ int16_t sceneFindAnimation(const wchar_t* name) {
   if (name == nullptr) return -1;
   const int16_t cached = g_lookupCache.load(std::memory_order_relaxed);
   if (cached >= 0 && cached < hmi_funcIndex_count && std::wcscmp(hmi_funcIndex[cached].name, name) == 0) return cached;
+  g_searches.fetch_add(1, std::memory_order_relaxed);
   const int16_t found = sceneSearchFuncIndex(name);
   if (found >= 0) g_lookupCache.store(found, std::memory_order_relaxed);
   return found;
 }
+
+uint32_t sceneFindAnimationSearches() { return g_searches.load(std::memory_order_relaxed); }
 
 int32_t sceneLookupName(const wchar_t* name) {
   const int16_t i = sceneSearchFuncIndex(name);

@@ -36,6 +36,8 @@ inline int32_t sceneFixedToInt(int32_t x) { return x >= 0 ? (x >> 14) : (x >> 14
 // Animation index of a design animation, -1 when none. A hit of the one-entry
 // cache answers without a search; a successful search fills the cache.
 int16_t sceneFindAnimation(const wchar_t* name);
+// Searches sceneFindAnimation has made (the cache did not answer).
+uint32_t sceneFindAnimationSearches();
 // Animation index (a built-in gives hmi_funcIndex_count + its row); negative
 // when neither. Does not use the cache.
 int32_t sceneLookupName(const wchar_t* name);
