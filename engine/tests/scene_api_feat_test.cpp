@@ -156,6 +156,20 @@ TEST_F(Api, AfterTheTargetClosesTheFiftiethSendAtTheLatestFailsAndEverySendAfter
   EXPECT_EQ(sceneApiFlush(0), 0);  // nothing pending
 }
 
+TEST_F(Api, RetriesRunOutWithoutStayAliveEndTheProcessWithAFailure) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  connect();
+  ASSERT_EQ(sceneApiSetStayAlive(0, 0), 0);
+  ASSERT_EQ(sceneApiSetRetryCount(0, 1), 0);
+  sceneTargetClose();
+  EXPECT_EXIT(
+      {
+        for (int i = 0; i < 60; ++i) send_changing(i);
+      },
+      ::testing::ExitedWithCode(1), "cannot be reopened");
+  ASSERT_EQ(sceneApiSetStayAlive(0, 1), 0);
+}
+
 TEST_F(Api, ConnectFailsWhenTheTargetDoesNotOpen) {
   // A target whose open failed stays failed.
   display::reset_for_test();
