@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <cstring>
+#include <iterator>
 
 #include "scene_dispatch.h"
 #include "scene_geometry.h"
@@ -175,17 +176,41 @@ int32_t sceneScanToAnimations(const wchar_t* text, const wchar_t* format, const 
   if (text == nullptr || format == nullptr) return 0;
   Conv convs[12];
   int32_t n = 0, ints = 0, floats = 0, texts = 0;
+  // The format handed to swscanf: every text conversion reads wide characters
+  // into its 64-character buffer, at most 63 of them; integers read int and
+  // floats float whatever length the design wrote.
+  wchar_t scan[512];
+  size_t used = 0;
+  bool fits = true;
+  auto put = [&](wchar_t ch) {
+    if (used + 1 < std::size(scan)) {
+      scan[used++] = ch;
+    } else {
+      fits = false;
+    }
+  };
   for (const wchar_t* p = format; *p != 0; ++p) {
+    put(*p);
     if (*p != L'%') continue;
-    ++p;
-    while (*p != 0 && std::wcschr(L"doxXucneEfgGs%", *p) == nullptr) ++p;
-    if (*p == 0) break;
-    if (*p == L'%') continue;
+    const wchar_t* q = p + 1;
+    while (*q != 0 && std::wcschr(L"doxXucneEfgGs%", *q) == nullptr) ++q;
+    if (*q == 0) {
+      for (const wchar_t* r = p + 1; *r != 0; ++r) put(*r);
+      break;
+    }
+    const wchar_t* spec = p + 1;
+    const wchar_t* specEnd = q;
+    p = q;
+    if (*q == L'%') {
+      for (const wchar_t* r = spec; r != specEnd; ++r) put(*r);
+      put(L'%');
+      continue;
+    }
     Conv c = Conv::Int;
-    if (std::wcschr(L"eEfgG", *p) != nullptr) {
+    if (std::wcschr(L"eEfgG", *q) != nullptr) {
       c = Conv::Float;
       ++floats;
-    } else if (*p == L's') {
+    } else if (*q == L's') {
       c = Conv::Text;
       ++texts;
     } else {
@@ -193,7 +218,27 @@ int32_t sceneScanToAnimations(const wchar_t* text, const wchar_t* format, const 
     }
     if (ints > 12 || floats > 12 || texts > 6 || n >= 12) return 0;
     convs[n++] = c;
+    if (c == Conv::Text) {
+      long width = 0;
+      for (const wchar_t* r = spec; r != specEnd; ++r) {
+        if (*r >= L'0' && *r <= L'9') width = width * 10 + (*r - L'0');
+        if (width > 63) width = 63;
+      }
+      if (width == 0) width = 63;
+      if (width >= 10) put(static_cast<wchar_t>(L'0' + width / 10));
+      put(static_cast<wchar_t>(L'0' + width % 10));
+      put(L'l');
+      put(L's');
+    } else {
+      for (const wchar_t* r = spec; r != specEnd; ++r) {
+        if (std::wcschr(L"lLhjzt", *r) == nullptr) put(*r);
+      }
+      if (*q == L'c') put(L'l');
+      put(*q);
+    }
   }
+  if (!fits) return 0;
+  scan[used] = 0;
   // Every conversion reads into a slot of its own; the slots are handed to
   // swscanf in order. Integers are read as int, floats as float.
   int ivals[12] = {};
@@ -208,7 +253,7 @@ int32_t sceneScanToAnimations(const wchar_t* text, const wchar_t* format, const 
       case Conv::Text: args[k] = tvals[ti++]; break;
     }
   }
-  const int result = std::swscanf(text, format, args[0], args[1], args[2], args[3], args[4], args[5], args[6],
+  const int result = std::swscanf(text, scan, args[0], args[1], args[2], args[3], args[4], args[5], args[6],
                                   args[7], args[8], args[9], args[10], args[11]);
   const int32_t assigned = result < 0 ? 0 : result;
   for (int32_t k = 0; k < n && k < assigned && k < targetCount; ++k) {

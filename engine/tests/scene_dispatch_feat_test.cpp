@@ -410,6 +410,43 @@ TEST_F(Dispatch, LookupsAndTheirCache) {
   EXPECT_EQ(hmi_curValue[df::anim_needle_angle], 33);
 }
 
+TEST_F(Dispatch, ControlStatementConversions) {
+  int32_t speed = 0;
+  int32_t gear = 0;
+  wchar_t unit[64] = {};
+  const SceneScanTarget targets[] = {{const_cast<wchar_t*>(L"needle_angle"), 0}, {&speed, 1}, {unit, 1}, {&gear, 1}};
+  EXPECT_EQ(sceneScanToAnimations(L"120 88.9 km/h D", L"%d %f %s %c", targets, 4), 4);
+  EXPECT_EQ(sceneGetValue(L"needle_angle"), 120);
+  EXPECT_EQ(speed, 88);
+  EXPECT_STREQ(unit, L"km/h");
+  EXPECT_EQ(gear, 'D');
+  // A text longer than its buffer is cut to 63 characters.
+  const std::wstring longText(200, L'x');
+  const SceneScanTarget one[] = {{unit, 1}};
+  EXPECT_EQ(sceneScanToAnimations(longText.c_str(), L"%s", one, 1), 1);
+  EXPECT_EQ(std::wstring(unit), std::wstring(63, L'x'));
+  // A text sent to an animation goes character by character.
+  const SceneScanTarget toText[] = {{const_cast<wchar_t*>(L"trip_text_text"), 0}};
+  EXPECT_EQ(sceneScanToAnimations(L"abc", L"%s", toText, 1), 1);
+  EXPECT_STREQ(sceneGetStringValue(L"trip_text_text"), L"abc");
+  // Beyond the limits: nothing is scanned.
+  EXPECT_EQ(sceneScanToAnimations(L"1", L"%d%d%d%d%d%d%d%d%d%d%d%d%d", one, 1), 0);
+  EXPECT_EQ(sceneScanToAnimations(L"a", L"%s%s%s%s%s%s%s", one, 1), 0);
+
+  // Assignments and comparisons between texts and numbers.
+  sceneAssignText(L"bar_plain", L"0x5");
+  EXPECT_EQ(sceneGetValue(L"bar_plain"), 5);
+  sceneAssignNumberAsText(L"trip_text_text", -42);
+  EXPECT_STREQ(sceneGetStringValue(L"trip_text_text"), L"-42");
+  EXPECT_EQ(sceneCompareTextNumber(L"17", 17), 0);
+  EXPECT_NE(sceneCompareTextNumber(L"17.0", 17), 0);
+  wchar_t f[16];
+  sceneFloatText(L"12", f, 16);
+  EXPECT_STREQ(f, L"12.0");
+  sceneFloatText(L"12.5", f, 16);
+  EXPECT_STREQ(f, L"12.5");
+}
+
 TEST_F(Dispatch, RandomSendsSoakEveryPictureIsAFullRedraw) {
   std::mt19937 rng(16);
   struct Range {
