@@ -275,6 +275,7 @@ int32_t parse_int(const wchar_t* s, int32_t fallback) {
 
 int32_t sceneApiConnect(uint32_t, uint32_t, int32_t argc, const wchar_t* const* argv) {
   uint32_t retries = 1;
+  g_debugLevel = 0;
   for (int32_t i = 0; argv != nullptr && i + 1 < argc; i += 2) {
     const wchar_t* option = argv[i];
     if (option == nullptr) continue;
@@ -316,8 +317,9 @@ int32_t sceneApiConnectChecked(uint32_t a, uint32_t b, int32_t argc, const wchar
 }
 
 int32_t sceneApiConnectCheckedOptions(const wchar_t* options) {
-  if (options != nullptr && std::wcsncmp(options, L"-debug", 6) == 0) g_debugLevel = 1;
-  return sceneApiConnectChecked(0, 0, 0, nullptr);
+  const wchar_t* debug[] = {L"-debug", L"1"};
+  const bool on = options != nullptr && std::wcsncmp(options, L"-debug", 6) == 0;
+  return sceneApiConnectChecked(0, 0, on ? 2 : 0, on ? debug : nullptr);
 }
 
 int32_t sceneApiSetCaching(int32_t connection, int32_t on) {
