@@ -198,11 +198,11 @@ int32_t sceneScanToAnimations(const wchar_t* text, const wchar_t* format, const 
       for (const wchar_t* r = p + 1; *r != 0; ++r) put(*r);
       break;
     }
-    const wchar_t* spec = p + 1;
-    const wchar_t* specEnd = q;
+    const wchar_t* mods = p + 1;
+    const wchar_t* modsEnd = q;
     p = q;
     if (*q == L'%') {
-      for (const wchar_t* r = spec; r != specEnd; ++r) put(*r);
+      for (const wchar_t* r = mods; r != modsEnd; ++r) put(*r);
       put(L'%');
       continue;
     }
@@ -220,7 +220,7 @@ int32_t sceneScanToAnimations(const wchar_t* text, const wchar_t* format, const 
     convs[n++] = c;
     if (c == Conv::Text) {
       long width = 0;
-      for (const wchar_t* r = spec; r != specEnd; ++r) {
+      for (const wchar_t* r = mods; r != modsEnd; ++r) {
         if (*r >= L'0' && *r <= L'9') width = width * 10 + (*r - L'0');
         if (width > 63) width = 63;
       }
@@ -230,7 +230,7 @@ int32_t sceneScanToAnimations(const wchar_t* text, const wchar_t* format, const 
       put(L'l');
       put(L's');
     } else {
-      for (const wchar_t* r = spec; r != specEnd; ++r) {
+      for (const wchar_t* r = mods; r != modsEnd; ++r) {
         if (std::wcschr(L"lLhjzt", *r) == nullptr) put(*r);
       }
       if (*q == L'c') put(L'l');

@@ -170,21 +170,28 @@ TEST_F(Api, RetriesRunOutWithoutStayAliveEndTheProcessWithAFailure) {
   ASSERT_EQ(sceneApiSetStayAlive(0, 1), 0);
 }
 
-TEST_F(Api, CheckedConnectsAndTheDebugLevel) {
+// One connect per test: the render layer keeps glyph references of a closed
+// display's lists, which a second open in the same process would leave behind.
+TEST_F(Api, CheckedConnectAndDisconnect) {
   ASSERT_EQ(sceneApiConnectChecked(0, 0, 0, nullptr), 0);
   settle();
   EXPECT_EQ(sceneApiIsSelected(0, L"anything"), 0);
   sceneApiDisconnect(0);
   EXPECT_EQ(sceneApiSendValue(0, df::anim_needle_angle, 1), -1);
-  // Above level 2 every name is selected.
+}
+
+TEST_F(Api, CheckedConnectWithAnOptionString) {
+  ASSERT_EQ(sceneApiConnectCheckedOptions(L"-debug"), 0);
+  settle();
+  EXPECT_EQ(sceneApiSendValue(0, df::anim_needle_angle, 1), 0);
+  EXPECT_EQ(sceneApiIsSelected(0, L"anything"), 0);
+}
+
+TEST_F(Api, AboveDebugLevel2EveryNameIsSelected) {
   const wchar_t* argv[] = {L"-debug", L"3"};
   ASSERT_EQ(sceneApiConnect(0, 0, 2, argv), 0);
   settle();
   EXPECT_EQ(sceneApiIsSelected(0, L"anything"), 1);
-  sceneApiDisconnect(0);
-  ASSERT_EQ(sceneApiConnectCheckedOptions(L"-debug"), 0);
-  settle();
-  EXPECT_EQ(sceneApiSendValue(0, df::anim_needle_angle, 1), 0);
 }
 
 TEST_F(Api, ConnectFailsWhenTheTargetDoesNotOpen) {
