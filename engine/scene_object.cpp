@@ -1,6 +1,8 @@
 // The object model, the damage list and the redraw.
 #include "scene_object.h"
 
+#include "scene_dispatch.h"
+
 #include <cwchar>
 #include <utility>
 
@@ -845,6 +847,7 @@ int32_t sceneInitDesign(SceneTargetContext*) {
   sceneInitTextMetrics();
   sceneApplyAllSkins();
   sceneInitializingDesign = 1;
+  sceneSendNamedValue(L"sceneInitDesign", 0);  // the design may attach functions to it
   sceneInitializingDesign = 0;
   return egl_DesignInitEnd();
 }

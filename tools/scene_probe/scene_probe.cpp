@@ -13,10 +13,18 @@
 //   lists                   prints the words of the render lists of the last
 //                           open or redraw
 //   show [L ...]            shows these layers of display 0 (after open: 0)
+//   send TARGET VALUE       sends VALUE to an animation, TARGET its name or its
+//                           index (a number); prints the changed flag
+//   text NAME TEXT          sends TEXT (UTF-8) to an animation by name, one
+//                           character at a time and then 0
+//   value NAME              prints the animation's current value
 //   errors                  prints the engine errors reported so far
 //   close                   closes the target
 // Pictures are drawn with the linked font under HMI_ROOT (default: the build's
 // target root). The exit status is 1 when a command fails.
+#include <cerrno>
+#include <climits>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +34,7 @@
 #include <vector>
 
 #include "egl_render.h"
+#include "scene_dispatch.h"
 #include "scene_error_view.h"
 #include "scene_host.h"
 #include "scene_object.h"
@@ -90,6 +99,40 @@ void cmd_lists() {
   }
 }
 
+std::wstring widen(const std::string& s) {
+  std::wstring w(s.size() + 1, L'\0');
+  const size_t n = std::mbstowcs(w.data(), s.c_str(), w.size());
+  if (n == static_cast<size_t>(-1)) return std::wstring(s.begin(), s.end());
+  w.resize(n);
+  return w;
+}
+
+bool parse_long(const std::string& s, long* out) {
+  char* end = nullptr;
+  errno = 0;
+  *out = std::strtol(s.c_str(), &end, 10);
+  return end != s.c_str() && *end == 0 && errno == 0 && *out >= INT32_MIN && *out <= INT32_MAX;
+}
+
+bool cmd_send(const std::string& target, const std::string& value) {
+  long v = 0;
+  if (!parse_long(value, &v)) {
+    std::fprintf(stderr, "scene_probe: \"%s\" is not a 32-bit value\n", value.c_str());
+    return false;
+  }
+  long index = 0;
+  uint8_t changed = 0;
+  if (parse_long(target, &index)) {
+    changed = sceneSendIndexedValue(static_cast<int32_t>(index), static_cast<int32_t>(v));
+  } else {
+    const std::wstring name = widen(target);
+    if (sceneLookupName(name.c_str()) < 0) std::printf("note: \"%s\" is no animation of the design\n", target.c_str());
+    changed = sceneSendNamedValue(name.c_str(), static_cast<int32_t>(v));
+  }
+  std::printf("send %s %ld changed %u\n", target.c_str(), v, changed);
+  return true;
+}
+
 void cmd_errors() {
   for (const std::string& e : scene_error_view::errors()) std::printf("error: %s\n", e.c_str());
 }
@@ -118,6 +161,18 @@ bool run(const std::vector<std::string>& words) {
       shown.push_back(static_cast<uint32_t>(words[k][0] - '0'));
     }
     scene_host::show_layers(shown);
+    return true;
+  }
+  if (c == "send" && words.size() == 3) return cmd_send(words[1], words[2]);
+  if (c == "text" && words.size() >= 3) {
+    std::string text = words[2];
+    for (size_t k = 3; k < words.size(); ++k) text += " " + words[k];
+    const uint8_t changed = sceneSendNamedText(widen(words[1]).c_str(), widen(text).c_str());
+    std::printf("text %s changed %u\n", words[1].c_str(), changed);
+    return true;
+  }
+  if (c == "value" && words.size() == 2) {
+    std::printf("value %s %d\n", words[1].c_str(), sceneGetValue(widen(words[1]).c_str()));
     return true;
   }
   if (c == "errors" && words.size() == 1) {
@@ -159,6 +214,7 @@ std::vector<std::string> split(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
   setenv("HMI_ROOT", HMI_PROBE_ROOT, 0);
   std::vector<std::vector<std::string>> commands;
   std::vector<std::string> current;
