@@ -283,7 +283,6 @@ TEST_F(SystemModel, TheSelfTestShowsItsThreePicturesForASecondEachThenEndsItself
   EXPECT_THAT(Events(0), ElementsAre(105));
   EXPECT_THAT(Events(1), ElementsAre(103));
   EXPECT_THAT(Calls("hmi_"), ElementsAre("hmi_warnings_apps_model_softTimerExpired(21)",
-                                         "hmi_etm_zandar_model_softTimerExpired(21)",
                                          "hmi_phone_model_softTimerExpired(21)", "hmi_eol_model_evExit()",
                                          "hmi_warnings_apps_model_evRefresh()"));
   EXPECT_THAT(WarningEvents(), ElementsAre(15)) << "the warnings resumed";
@@ -386,16 +385,18 @@ TEST_F(SystemModel, SoftTimersReachTheirOwnersInTheRoutingOrder) {
        {"hmi_warnings_apps_model_softTimerExpired(16)"}, {}},
       {17, nullptr,
        {"hmi_warnings_apps_model_softTimerExpired(17)",
-        "hmi_etm_zandar_model_softTimerExpired(17)", "hmi_phone_model_softTimerExpired(17)",
+        "hmi_phone_model_softTimerExpired(17)",
         "hmi_nav_model_softTimerExpired(17)", "hmi_ent_model_softTimerExpired(17)"},
        {}},
       {21, nullptr,
        {"hmi_warnings_apps_model_softTimerExpired(21)",
-        "hmi_etm_zandar_model_softTimerExpired(21)", "hmi_phone_model_softTimerExpired(21)"},
+        "hmi_phone_model_softTimerExpired(21)"},
        {105}},
+      // The test mode's own: it takes the timer, the owners after it are not asked.
+      {18, nullptr, {"hmi_warnings_apps_model_softTimerExpired(18)"}, {}},
       {24, nullptr,
        {"hmi_warnings_apps_model_softTimerExpired(24)",
-        "hmi_etm_zandar_model_softTimerExpired(24)", "hmi_phone_model_softTimerExpired(24)",
+        "hmi_phone_model_softTimerExpired(24)",
         "hmi_nav_model_softTimerExpired(24)"},
        {110}},
       {14, nullptr, {}, {92}},
