@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Coverage-guided fuzzing of the readers of outside input.
-#   scripts/fuzz.sh [TARGET] [SECONDS]
+#   scripts/fuzz.sh [TARGET[,TARGET...]] [SECONDS]
 # Builds the libFuzzer targets with clang (ASan and UBSan, in build-fuzz/), then
 # runs TARGET (or every target; "list" names them) for SECONDS each (default
 # 60) on all cores (HMI_FUZZ_JOBS workers, default nproc). Each run starts from
@@ -21,8 +21,10 @@ list=$build/fuzz-targets.txt
 [[ $target == list ]] && { cut -d' ' -f1 "$list"; exit 0; }
 names=$(cut -d' ' -f1 "$list")
 if [[ $target != all ]]; then
-  grep -q "^$target " "$list" || { echo "fuzz.sh: no target $target (targets: $(echo $names))" >&2; exit 2; }
-  names=$target
+  for n in ${target//,/ }; do
+    grep -q "^$n " "$list" || { echo "fuzz.sh: no target $n (targets: $(echo $names))" >&2; exit 2; }
+  done
+  names=${target//,/ }
 fi
 cmake --build "$build" -j "$jobs" --target $(for n in $names; do grep "^$n " "$list" | cut -d' ' -f2 | xargs basename; done) >/dev/null
 
