@@ -5,6 +5,8 @@
 #include "hmi_data_model.h"
 #include "hmi_init.h"
 #include "hmi_rx_dispatch.h"
+#include "hmi_classic_model/hmi_classic_model.h"
+#include "hmi_economy_model/hmi_economy_model.h"
 #include "hmi_system_model/hmi_system_model.h"
 #include "logic_fixture.h"
 #include "nw_sil.h"
@@ -17,10 +19,9 @@ using ::testing::IsEmpty;
 namespace {
 
 // The models still stand-ins, in the start order (the system model comes first).
-const char* const kModels[] = {"hmi_warnings_zandar_model", "hmi_warnings_apps_model",
-                               "hmi_classic_model", "hmi_economy_model",         "hmi_eol_model",
-                               "hmi_settings_model", "hmi_das_model",            "hmi_etm_zandar_model",
-                               "hmi_ent_model",     "hmi_nav_model",             "hmi_phone_model"};
+const char* const kModels[] = {"hmi_warnings_zandar_model", "hmi_warnings_apps_model", "hmi_eol_model",
+                               "hmi_settings_model",        "hmi_das_model",           "hmi_etm_zandar_model",
+                               "hmi_ent_model",             "hmi_nav_model",           "hmi_phone_model"};
 
 TEST(LogicStart, ResetsThenInitialisesEveryModelThenCreatesTheTaskAndQueue) {
   os_host_reset();
@@ -33,12 +34,16 @@ TEST(LogicStart, ResetsThenInitialisesEveryModelThenCreatesTheTaskAndQueue) {
   hmi_system_model_lhButton(2, 1);
   ASSERT_EQ(hmi_system_model_isLhOkHeld(), 1);
   _sfEvent_hmi_system_model_ = 7;
+  _sfEvent_hmi_classic_model_ = 7;
+  _sfEvent_hmi_economy_model_ = 7;
   hmi_standin::Clear();
   testing::internal::CaptureStdout();
   HmiLogicStart();
   testing::internal::GetCapturedStdout();
 
   EXPECT_EQ(_sfEvent_hmi_system_model_, -1);
+  EXPECT_EQ(_sfEvent_hmi_classic_model_, -1);
+  EXPECT_EQ(_sfEvent_hmi_economy_model_, -1);
   EXPECT_EQ(hmi_system_model_isLhOkHeld(), 0) << "the system chart is cleared";
   std::vector<std::string> expected;
   for (const char* m : kModels) expected.push_back(std::string(m) + "_resetEvent()");

@@ -186,7 +186,7 @@ TEST_F(SystemPages, MainMenuLinesAndCursor) {
   for (const Row& r : rows) {
     for (std::uint8_t page = 0; page < 5; ++page) {
       hmi_standin::Clear();
-      hmi_standin::SetResult("HmiFuelMenuAvailable", r.fuel);
+      u8FuelIFEConfig = r.fuel ? 1 : 0;
       OfferDriverAssistMenu(r.assist);
       HmiSysShowMainMenu(page);
       EXPECT_EQ(LastCall(), std::string("HmiViewLhsLinesShow({line=[") + r.lines +

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "hmi_classic_model/hmi_classic_model.h"
 #include "hmi_data_model.h"
+#include "hmi_economy_model/hmi_economy_model.h"
 #include "nw_sil.h"
 #include "sil_codec.h"
 #include "system_fixture.h"
@@ -208,29 +210,27 @@ TEST_F(SystemHelpers, ClusterModeAnimatesOnlyWhenEnabledConfiguredAndAllowed) {
   }
 }
 
-TEST_F(SystemHelpers, LhsPageActiveAsksInOrderAndStopsAtTheFirstTrue) {
+TEST_F(SystemHelpers, LhsPageActiveWhileATripOrFuelResetRunsOrASettingsConfirmationShows) {
   struct Row {
-    const char* active;  // the one query that answers 1, null for none
+    const char* busy;  // the model that is busy, null for none
     std::uint32_t result;
-    std::vector<std::string> asked;
   };
-  const Row rows[] = {
-      {nullptr, 0,
-       {"hmi_economy_model_isResetActive()", "hmi_classic_model_isResetActive()",
-        "hmi_settings_model_isConfirmShown()"}},
-      {"hmi_economy_model_isResetActive", 1, {"hmi_economy_model_isResetActive()"}},
-      {"hmi_classic_model_isResetActive", 1,
-       {"hmi_economy_model_isResetActive()", "hmi_classic_model_isResetActive()"}},
-      {"hmi_settings_model_isConfirmShown", 1,
-       {"hmi_economy_model_isResetActive()", "hmi_classic_model_isResetActive()",
-        "hmi_settings_model_isConfirmShown()"}},
-  };
+  const Row rows[] = {{nullptr, 0}, {"fuel", 1}, {"trip", 1}, {"settings", 1}};
   for (const Row& r : rows) {
-    hmi_standin::Clear();
-    if (r.active != nullptr) hmi_standin::SetResult(r.active, 1);
-    EXPECT_EQ(HmiSysLhsPageActive(), r.result);
-    EXPECT_THAT(Calls(), ElementsAreArray(r.asked));
+    LogicTestReset();
+    hmi_classic_model_initialize();
+    hmi_economy_model_initialize();
+    for (auto start : {hmi_classic_model_chart, hmi_classic_model_evStart, hmi_economy_model_chart,
+                       hmi_economy_model_evStart})
+      start();
+    const std::string busy = r.busy == nullptr ? "" : r.busy;
+    // A reset request runs while OK is held on the open page.
+    if (busy == "trip") hmi_classic_model_evEnter(), hmi_classic_model_button(2, 1);
+    if (busy == "fuel") u8FuelIFEConfig = 1, hmi_economy_model_evEnter(), hmi_economy_model_button(2, 1);
+    if (busy == "settings") hmi_standin::SetResult("hmi_settings_model_isConfirmShown", 1);
+    EXPECT_EQ(HmiSysLhsPageActive(), r.result) << (r.busy == nullptr ? "none" : r.busy);
   }
+  LogicTestReset();
 }
 
 TEST_F(SystemHelpers, InfoPopupIsHiddenOnlyWhenNeitherModelShowsOne) {

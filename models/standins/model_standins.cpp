@@ -1,9 +1,7 @@
 // Stand-ins for the twelve logic models and their interface code.
 #include <string>
 
-#include "hmi_classic_model/hmi_classic_model.h"
 #include "hmi_das_model/hmi_das_model.h"
-#include "hmi_economy_model/hmi_economy_model.h"
 #include "hmi_ent_model/hmi_ent_model.h"
 #include "hmi_eol_model/hmi_eol_model.h"
 #include "hmi_etm_zandar_model/hmi_etm_zandar_model.h"
@@ -51,8 +49,6 @@ using hmi_standin::Result;
 
 STANDIN_MODEL(hmi_warnings_zandar_model)
 STANDIN_MODEL(hmi_warnings_apps_model)
-STANDIN_MODEL(hmi_classic_model)
-STANDIN_MODEL(hmi_economy_model)
 STANDIN_MODEL(hmi_eol_model)
 STANDIN_MODEL(hmi_settings_model)
 STANDIN_MODEL(hmi_das_model)
@@ -81,19 +77,6 @@ STANDIN_VOID_1(hmi_warnings_apps_model_evDownButton, std::uint8_t)
 STANDIN_VOID_1(hmi_warnings_apps_model_evLeftButton, std::uint8_t)
 STANDIN_VOID_1(hmi_warnings_apps_model_evRightButton, std::uint8_t)
 
-// Trip and fuel economy.
-STANDIN_VOID(hmi_classic_model_evTimer)
-STANDIN_RESULT(std::uint8_t, hmi_classic_model_isResetActive)
-STANDIN_VOID_2(hmi_classic_model_tripDataChanged, std::uint8_t, std::uint8_t)
-STANDIN_VOID_1(HmiTripTimerStart, std::uint16_t)
-STANDIN_VOID(HmiTripTimerStop)
-STANDIN_VOID(hmi_economy_model_evTimer)
-STANDIN_VOID_1(hmi_economy_model_fuelDataChanged, std::uint8_t)
-STANDIN_RESULT(std::uint8_t, hmi_economy_model_isResetActive)
-STANDIN_RESULT(std::uint8_t, HmiFuelMenuAvailable)
-STANDIN_VOID_1(HmiFuelTimerStart, std::uint16_t)
-STANDIN_VOID(HmiFuelTimerStop)
-STANDIN_RESULT(std::uint8_t, HmiFuelLastPageAvailable)
 
 // End-of-line.
 STANDIN_VOID_3(hmi_eol_model_evColor, std::uint8_t, std::uint8_t, std::uint8_t)

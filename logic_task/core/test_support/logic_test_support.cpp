@@ -1,5 +1,6 @@
 #include "logic_test_support.h"
 
+#include <cstdio>
 #include <mutex>
 
 #include "hmi_apps_calls.h"
@@ -13,6 +14,21 @@ std::vector<QueuedFrame> g_frames;
 std::vector<QueuedFrame> LogicTestQueuedFrames() {
   std::lock_guard<std::mutex> guard(g_lock);
   return g_frames;
+}
+
+std::vector<std::string> LogicTestQueuedFramesText() {
+  std::vector<std::string> out;
+  for (const QueuedFrame& f : LogicTestQueuedFrames()) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X [", f.id);
+    std::string line = text;
+    for (std::size_t i = 0; i < f.data.size(); ++i) {
+      std::snprintf(text, sizeof text, i == 0 ? "%02X" : " %02X", f.data[i]);
+      line += text;
+    }
+    out.push_back(line + "]");
+  }
+  return out;
 }
 
 void LogicTestClearQueuedFrames() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct QueuedFrame {
 // Frames passed to sbus_apps_QueueMsg, in order.
 std::vector<QueuedFrame> LogicTestQueuedFrames();
 void LogicTestClearQueuedFrames();
+// The same frames as text, "0xID [01 02]" each.
+std::vector<std::string> LogicTestQueuedFramesText();
 
 // Puts the logic side back to its state at process start: every data-model
 // variable zero, the task, queue and timer ids 0xFFFF, no soft timer running,
