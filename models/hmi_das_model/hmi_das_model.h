@@ -22,3 +22,5 @@ void hmi_das_model_notifyActiveItem(void);
 void hmi_das_model_notifyData(void);
 // The driver-assistance area is left.
 void hmi_das_model_evExit(void);
+void hmi_das_model_evEnter(void);
+void hmi_das_model_evRefresh(void);

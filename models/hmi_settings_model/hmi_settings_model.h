@@ -17,6 +17,13 @@ void hmi_settings_model_initialize(void);
 void hmi_settings_model_chart(void);
 // Broadcasts the model's start event.
 void hmi_settings_model_evStart(void);
+// The system model opens (root 1 driver-assistance menu, 0 vehicle settings menu)
+// and leaves the settings pages, forwards the left-hand buttons and relays changes.
+void hmi_settings_model_evEnter(std::uint8_t root);
+void hmi_settings_model_evExit(void);
+void hmi_settings_model_button(std::uint8_t button, std::uint8_t value);
+void hmi_settings_model_evUnitsChanged(void);
+void hmi_settings_model_evLanguageChanged(void);
 
 void hmi_settings_model_evAwdStatus(void);
 void hmi_settings_model_evDataChanged(void);

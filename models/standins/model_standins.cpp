@@ -91,11 +91,18 @@ STANDIN_VOID(hmi_settings_model_evDataChanged)
 STANDIN_VOID_1(hmi_settings_model_evTimer, std::uint8_t)
 STANDIN_RESULT(std::uint8_t, hmi_settings_model_isConfirmShown)
 STANDIN_RESULT_1(std::uint8_t, hmi_settings_model_softTimerExpired, std::uint8_t)
+STANDIN_VOID_1(hmi_settings_model_evEnter, std::uint8_t)
+STANDIN_VOID(hmi_settings_model_evExit)
+STANDIN_VOID_2(hmi_settings_model_button, std::uint8_t, std::uint8_t)
+STANDIN_VOID(hmi_settings_model_evUnitsChanged)
+STANDIN_VOID(hmi_settings_model_evLanguageChanged)
 
 // Driver assistance.
 STANDIN_VOID(hmi_das_model_notifyActiveItem)
 STANDIN_VOID(hmi_das_model_notifyData)
 STANDIN_VOID(hmi_das_model_evExit)
+STANDIN_VOID(hmi_das_model_evEnter)
+STANDIN_VOID(hmi_das_model_evRefresh)
 
 // Engineering test mode.
 STANDIN_VOID(hmi_etm_zandar_model_evRefresh)
@@ -116,11 +123,21 @@ STANDIN_VOID(hmi_ent_model_evDataChanged)
 STANDIN_VOID_1(hmi_ent_model_evListBrowser, std::uint8_t)
 STANDIN_RESULT(std::uint8_t, hmi_ent_model_isPopupShown)
 STANDIN_RESULT_1(std::uint8_t, hmi_ent_model_softTimerExpired, std::uint8_t)
+STANDIN_VOID(hmi_ent_model_evEnter)
+STANDIN_VOID(hmi_ent_model_evExit)
+STANDIN_VOID_2(hmi_ent_model_button, std::uint8_t, std::uint8_t)
+STANDIN_VOID(hmi_ent_model_evLanguageChanged)
+STANDIN_VOID_1(hmi_ent_model_evCallPopup, std::uint8_t)
 
 // Navigation.
 STANDIN_VOID(hmi_nav_model_evDataChanged)
 STANDIN_RESULT(std::uint8_t, hmi_nav_model_isPopupShown)
 STANDIN_RESULT_1(std::uint8_t, hmi_nav_model_softTimerExpired, std::uint8_t)
+STANDIN_VOID(hmi_nav_model_evEnter)
+STANDIN_VOID(hmi_nav_model_evExit)
+STANDIN_VOID_2(hmi_nav_model_button, std::uint8_t, std::uint8_t)
+STANDIN_VOID(hmi_nav_model_evLanguageChanged)
+STANDIN_VOID_1(hmi_nav_model_evCallPopup, std::uint8_t)
 
 // Phone.
 STANDIN_VOID_1(hmi_phone_model_evCommLost, std::uint8_t)
@@ -130,6 +147,12 @@ STANDIN_VOID_1(hmi_phone_model_evMute, std::uint8_t)
 STANDIN_VOID_1(hmi_phone_model_evNetwork, std::uint8_t)
 STANDIN_VOID_1(hmi_phone_model_evPhoneStatus, std::uint8_t)
 STANDIN_RESULT_1(std::uint8_t, hmi_phone_model_softTimerExpired, std::uint8_t)
+STANDIN_VOID(hmi_phone_model_evEnter)
+STANDIN_VOID(hmi_phone_model_evExit)
+STANDIN_VOID_2(hmi_phone_model_button, std::uint8_t, std::uint8_t)
+STANDIN_VOID(hmi_phone_model_evLanguageChanged)
+STANDIN_VOID_2(HmiPhnShowCallerId, std::uint8_t, std::uint8_t)
+STANDIN_VOID_1(HmiPhnSendIncomingCall, std::uint8_t)
 std::int32_t HmiPhnHidePopup(void) {
   Record("HmiPhnHidePopup()");
   return 1;
