@@ -101,3 +101,14 @@ void LogicTestPostAllInitFrames() {
   for (nw_sil_frame_id id : nw_sil_init_frame_ids)
     LogicTestPost(LogicTestFrameMessage(id, std::vector<std::uint8_t>(nw_sil_frame_length(id), 0)));
 }
+
+void LogicTestOfferDriverAssistMenu(bool offered) {
+  const std::uint8_t config = offered ? 0 : 1;
+  for (std::uint8_t* c : {&u8StgKorvConfig, &u8StgBSMConfig, &u8StgFCWDistanceAlertConfig, &u8StgFCWSensitivityConfig,
+                          &u8StgCTAConfig, &u8StgACCConfig, &u8StgDASConfig, &u8StgHillStartAssistConfig,
+                          &u8StgLAModeConfig, &u8StgLAIntensityConfig, &u8StgFPAConfig, &u8StgRPAConfig,
+                          &u8StgTPMSConfig})
+    *c = config;
+  u8StgInformationAutoStartStopConfig = 0;
+  u8StgTrafficSignRecogConfig = 0;
+}

@@ -40,3 +40,7 @@ std::vector<std::uint32_t> LogicTestWelcomeMessage(std::uint32_t type);
 bool LogicTestPost(const std::vector<std::uint32_t>& message);
 // Every one of the 34 initialisation frames, all signals 0.
 void LogicTestPostAllInitFrames();
+
+// Offers the driver-assist settings menu through one of its items, or fits none
+// of them.
+void LogicTestOfferDriverAssistMenu(bool offered);
