@@ -232,4 +232,13 @@ void CallRegionEnter(void);
 void CallRegion(std::int32_t event);
 bool AnyRhHeld(void);
 
+// A button's press and release events and its button code (0 up, 1 down, 2 OK,
+// 3 right, 4 left); the (button, raw value) pair of an event found in the five
+// of one side: 1 on the press, 0 on the release.
+struct ButtonEvents {
+  std::int32_t press, release;
+  std::uint8_t button;
+};
+bool ButtonPairOf(const ButtonEvents (&side)[5], std::int32_t event, std::uint8_t& button, std::uint8_t& value);
+
 }  // namespace hmi_sys

@@ -26,25 +26,15 @@ bool IsLhRelease(std::int32_t e) {
          e == EV_LH_RIGHT_RELEASE;
 }
 
-// The (button, raw value) pair of a left-hand press or gesture release, or false.
+// The left-hand presses and gesture releases.
+constexpr ButtonEvents kLhButtons[5] = {{EV_LH_UP_PRESS, EV_LH_UP_RELEASE, 0},
+                                        {EV_LH_DOWN_PRESS, EV_LH_DOWN_RELEASE, 1},
+                                        {EV_LH_LEFT_PRESS, EV_LH_LEFT_RELEASE, 4},
+                                        {EV_LH_RIGHT_PRESS, EV_LH_RIGHT_RELEASE, 3},
+                                        {EV_LH_OK_PRESS, EV_LH_OK_RELEASE, 2}};
+
 bool ButtonPair(std::int32_t event, std::uint8_t& button, std::uint8_t& value) {
-  struct Pair {
-    std::int32_t press, release;
-    std::uint8_t button;
-  };
-  static constexpr Pair kPairs[5] = {{EV_LH_UP_PRESS, EV_LH_UP_RELEASE, 0},
-                                     {EV_LH_DOWN_PRESS, EV_LH_DOWN_RELEASE, 1},
-                                     {EV_LH_LEFT_PRESS, EV_LH_LEFT_RELEASE, 4},
-                                     {EV_LH_RIGHT_PRESS, EV_LH_RIGHT_RELEASE, 3},
-                                     {EV_LH_OK_PRESS, EV_LH_OK_RELEASE, 2}};
-  for (const Pair& p : kPairs) {
-    if (event == p.press || event == p.release) {
-      button = p.button;
-      value = event == p.press ? 1 : 0;
-      return true;
-    }
-  }
-  return false;
+  return ButtonPairOf(kLhButtons, event, button, value);
 }
 
 void OpenPage(std::uint8_t page) { hmi_system_model_evPageRequest(page); }
@@ -292,24 +282,20 @@ void PageEnter(std::uint8_t requested) {
       gChart.lhsVis = VIS_SHOWN;
       return HmiViewLhsLinesHide();
     case REQ_TRIP:
-      gChart.lhsPage = PAGE_TRIP;
-      gData.menuItem = ITEM_TRIP;
-      hmi_classic_model_evEnter();
-      if (gChart.lhsPage != PAGE_TRIP) return;
-      HmiSysSetLastActiveScreen(2);
+    case REQ_FUEL: {
+      const bool trip = requested == REQ_TRIP;
+      const std::uint8_t page = trip ? PAGE_TRIP : PAGE_FUEL;
+      gChart.lhsPage = page;
+      gData.menuItem = trip ? ITEM_TRIP : ITEM_FUEL;
+      if (trip) hmi_classic_model_evEnter();
+      else hmi_economy_model_evEnter();
+      // With no fuel page configured the fuel model has asked for the main menu.
+      if (gChart.lhsPage != page) return;
+      HmiSysSetLastActiveScreen(requested);
       HmiSysSendLastScreen();
       gChart.lhsVis = VIS_SHOWN;
       return InputRule();
-    case REQ_FUEL:
-      gChart.lhsPage = PAGE_FUEL;
-      gData.menuItem = ITEM_FUEL;
-      hmi_economy_model_evEnter();
-      // With no fuel page configured the model has asked for the main menu.
-      if (gChart.lhsPage != PAGE_FUEL) return;
-      HmiSysSetLastActiveScreen(3);
-      HmiSysSendLastScreen();
-      gChart.lhsVis = VIS_SHOWN;
-      return InputRule();
+    }
     case REQ_DAS:
     case REQ_SETTINGS: {
       const std::uint8_t page = requested == REQ_DAS ? PAGE_DAS : PAGE_SETTINGS;
@@ -325,6 +311,17 @@ void PageEnter(std::uint8_t requested) {
 }
 
 }  // namespace
+
+bool ButtonPairOf(const ButtonEvents (&side)[5], std::int32_t event, std::uint8_t& button, std::uint8_t& value) {
+  for (const ButtonEvents& b : side) {
+    if (event == b.press || event == b.release) {
+      button = b.button;
+      value = event == b.press ? 1 : 0;
+      return true;
+    }
+  }
+  return false;
+}
 
 void LhsPagesExit(void) {
   const std::uint8_t page = gChart.lhsPage;

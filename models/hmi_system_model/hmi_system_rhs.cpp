@@ -24,26 +24,12 @@ enum : std::uint8_t { SCREEN_MENU = 0, SCREEN_ENT = 1, SCREEN_NAV = 2, SCREEN_PH
 bool IsRhRelease(std::int32_t e) { return e >= EV_RH_DOWN_RELEASE && e <= EV_RH_UP_RELEASE; }
 bool IsRhPress(std::int32_t e) { return e >= EV_RH_DOWN_PRESS && e <= EV_RH_UP_PRESS; }
 
-// The (button, raw value) pair of a right-hand press or release, or false.
-bool RhButtonPair(std::int32_t event, std::uint8_t& button, std::uint8_t& value) {
-  struct Pair {
-    std::int32_t press, release;
-    std::uint8_t button;
-  };
-  static constexpr Pair kPairs[5] = {{EV_RH_UP_PRESS, EV_RH_UP_RELEASE, 0},
-                                     {EV_RH_DOWN_PRESS, EV_RH_DOWN_RELEASE, 1},
-                                     {EV_RH_LEFT_PRESS, EV_RH_LEFT_RELEASE, 4},
-                                     {EV_RH_RIGHT_PRESS, EV_RH_RIGHT_RELEASE, 3},
-                                     {EV_RH_OK_PRESS, EV_RH_OK_RELEASE, 2}};
-  for (const Pair& p : kPairs) {
-    if (event == p.press || event == p.release) {
-      button = p.button;
-      value = event == p.press ? 1 : 0;
-      return true;
-    }
-  }
-  return false;
-}
+// The right-hand presses and releases.
+constexpr ButtonEvents kRhButtons[5] = {{EV_RH_UP_PRESS, EV_RH_UP_RELEASE, 0},
+                                        {EV_RH_DOWN_PRESS, EV_RH_DOWN_RELEASE, 1},
+                                        {EV_RH_LEFT_PRESS, EV_RH_LEFT_RELEASE, 4},
+                                        {EV_RH_RIGHT_PRESS, EV_RH_RIGHT_RELEASE, 3},
+                                        {EV_RH_OK_PRESS, EV_RH_OK_RELEASE, 2}};
 
 // INFOTAIN_LAST_SCREEN_CMD with the five statuses as they stand.
 void SendInfotainLastScreen() { HmiSysSendInfotainLastScreen(u8InfotainLastNavPageStatus); }
@@ -176,7 +162,7 @@ void ModelScreen(std::int32_t event) {
   }
   if (gChart.infoInput != INPUT_ENABLED) return;
   std::uint8_t button, value;
-  if (RhButtonPair(event, button, value)) {
+  if (ButtonPairOf(kRhButtons, event, button, value)) {
     if (info == INFO_ENT) return hmi_ent_model_button(button, value);
     if (info == INFO_NAV) return hmi_nav_model_button(button, value);
     return hmi_phone_model_button(button, value);
