@@ -62,6 +62,15 @@ class Driving : public ::testing::Test {
       if (c.find(text) != std::string::npos) out.push_back(c);
     return out;
   }
+  // The same once at least `count` of them are in the log (waits up to ms).
+  std::vector<std::string> CallsWith(const std::string& text, std::size_t count, int ms = 5000) const {
+    std::vector<std::string> calls = CallsWith(text);
+    for (int waited = 0; calls.size() < count && waited < ms; waited += 20) {
+      Sleep(20);
+      calls = CallsWith(text);
+    }
+    return calls;
+  }
   static long TickOf(const std::string& call) {
     std::smatch m;
     static const std::regex re("^t=([0-9]+) ");
@@ -84,7 +93,7 @@ TEST_F(Driving, TheTripPageOpensOnTripBAndHoldingOkResetsTheTripThatShows) {
   const std::vector<std::string> opened = Received("LAST_SCREEN_CMD");
   ASSERT_EQ(opened.size(), 2u);
   for (const std::string& f : opened) EXPECT_THAT(f, HasSubstr("u8LastTripPageStatus=0x2 u8LastActiveScreenStatus=0x2"));
-  ASSERT_THAT(CallsWith("HmiViewTripPageShow"), ElementsAre(HasSubstr("header=\"Trip B\"")));
+  ASSERT_THAT(CallsWith("HmiViewTripPageShow", 1), ElementsAre(HasSubstr("header=\"Trip B\"")));
 
   // Held 2 s on trip B: codes 1 and 2 at about 2000 ms, code 3 twice on the release.
   std::size_t before = Received("TRIP_RESET_DATA").size();
@@ -94,7 +103,7 @@ TEST_F(Driving, TheTripPageOpensOnTripBAndHoldingOkResetsTheTripThatShows) {
   Wait("TRIP_RESET_DATA tripBReset=0x3", 1000);
   Sleep(200);
   EXPECT_THAT(Since("TRIP_RESET_DATA", before), ElementsAreArray(TripResets({{1, 0}, {2, 0}, {3, 0}, {3, 0}})));
-  const std::vector<std::string> progress = CallsWith("HmiViewTripProgress");
+  const std::vector<std::string> progress = CallsWith("HmiViewTripProgress", 2);
   ASSERT_GE(progress.size(), 2u);
   const long held = TickOf(progress[1]) - TickOf(progress[0]);
   EXPECT_GE(held, 1950) << progress[0] << " / " << progress[1];
@@ -141,18 +150,16 @@ TEST_F(Driving, LeftDuringAResetStaysAndLeavingWhileHeldPastTwoSecondsEndsTheRes
 TEST_F(Driving, LeftOpensTheMenuThenTheEmptyPageAndAnyPressThereReturnsWithTransitionSeven) {
   Send("LH_BUTTON_DATA u8SysLHBtnLeft=1");
   Send("LH_BUTTON_DATA");
-  Sleep(300);
-  ASSERT_THAT(CallsWith("HmiViewLhsLinesShow"), ElementsAre(HasSubstr("transition=2 cursorLine=1")));
+  ASSERT_THAT(CallsWith("HmiViewLhsLinesShow", 1), ElementsAre(HasSubstr("transition=2 cursorLine=1")));
   const std::size_t before = Received("LAST_SCREEN_CMD").size();
   Send("LH_BUTTON_DATA u8SysLHBtnLeft=1");
   Send("LH_BUTTON_DATA");
   Wait("LAST_SCREEN_CMD u8LastActiveScreenStatus=0x1", 1000);
   EXPECT_THAT(Since("LAST_SCREEN_CMD", before), ElementsAre(HasSubstr("u8LastMainMenuPageStatus=0x0")));
-  EXPECT_THAT(CallsWith("HmiViewLhsLinesHide"), ElementsAre(HasSubstr("HmiViewLhsLinesHide()")));
+  EXPECT_THAT(CallsWith("HmiViewLhsLinesHide", 1), ElementsAre(HasSubstr("HmiViewLhsLinesHide()")));
   Send("LH_BUTTON_DATA u8SysLHBtnDown=1");
   Send("LH_BUTTON_DATA");
-  Sleep(300);
-  const std::vector<std::string> menus = CallsWith("HmiViewLhsLinesShow");
+  const std::vector<std::string> menus = CallsWith("HmiViewLhsLinesShow", 2);
   ASSERT_EQ(menus.size(), 2u);
   EXPECT_THAT(menus[1], HasSubstr("transition=7 cursorLine=1"));
 }
@@ -164,7 +171,7 @@ TEST_F(Driving, TheFuelPagesResetEconomyAndAverageSpeedAfterTwoSeconds) {
     Send("LH_BUTTON_DATA");
   }
   Wait("LAST_SCREEN_CMD u8LastActiveScreenStatus=0x3", 1000);
-  ASSERT_THAT(CallsWith("HmiViewFuelEconomyShow"), ElementsAre(HasSubstr(", 1)")));
+  ASSERT_THAT(CallsWith("HmiViewFuelEconomyShow", 1), ElementsAre(HasSubstr(", 1)")));
   std::size_t before = Received("FUEL_ECO_MODE_CMD").size();
   Send("LH_BUTTON_DATA u8SysLHBtnOk=1");
   Wait("FUEL_ECO_MODE_CMD", 3000);
@@ -189,19 +196,19 @@ TEST_F(Driving, TheFuelPagesResetEconomyAndAverageSpeedAfterTwoSeconds) {
 
 TEST_F(Driving, AnIncomingCallIsAnsweredWithTheChosenOptionAndClosesAfterFiftyMs) {
   Send("PHONE_STATUS_DATA u8PhoneStatus=2 u8PhoneNetworkStatus=1");
-  Sleep(300);
-  ASSERT_THAT(CallsWith("HmiPhnShowCallerId"), ElementsAre(HasSubstr("HmiPhnShowCallerId(0, 0)")));
+  ASSERT_THAT(CallsWith("HmiPhnShowCallerId", 1), ElementsAre(HasSubstr("HmiPhnShowCallerId(0, 0)")));
   Send("RH_BUTTON_DATA u8SysRHBtnDown=1");
   Send("RH_BUTTON_DATA");
   Send("RH_BUTTON_DATA u8SysRHBtnOk=1");
   Sleep(200);
   EXPECT_THAT(CallsWith("HmiPhnSendIncomingCall"), IsEmpty()) << "the answer goes on the release";
   Send("RH_BUTTON_DATA");
-  Sleep(500);
-  EXPECT_THAT(CallsWith("HmiPhnShowCallerId"), ElementsAre(HasSubstr("(0, 0)"), HasSubstr("(1, 0)")));
-  const std::vector<std::string> answer = CallsWith("HmiPhnSendIncomingCall");
+  EXPECT_THAT(CallsWith("HmiPhnShowCallerId", 2), ElementsAre(HasSubstr("(0, 0)"), HasSubstr("(1, 0)")));
+  const std::vector<std::string> answer = CallsWith("HmiPhnSendIncomingCall", 1);
   ASSERT_THAT(answer, ElementsAre(HasSubstr("HmiPhnSendIncomingCall(1)")));
   // The pop-up closes on the soft timer: both models are told it is gone.
+  ASSERT_FALSE(answer.empty());
+  CallsWith("hmi_nav_model_evCallPopup(0)", CallsWith("hmi_nav_model_evCallPopup(0)").size() + 1, 1000);
   long closed = -1;
   for (const std::string& c : CallsWith("hmi_nav_model_evCallPopup(0)"))
     if (TickOf(c) >= TickOf(answer[0])) {
@@ -215,7 +222,7 @@ TEST_F(Driving, AnIncomingCallIsAnsweredWithTheChosenOptionAndClosesAfterFiftyMs
 
 TEST_F(Driving, TrayMovesReportTheFiveInfotainmentStatuses) {
   // The tray opens on entertainment (remembered page 0, entertainment fitted).
-  ASSERT_THAT(CallsWith("HmiViewInfoTrayShow"), ElementsAre(HasSubstr("cursorLine=")));
+  ASSERT_THAT(CallsWith("HmiViewInfoTrayShow", 1), ElementsAre(HasSubstr("cursorLine=")));
   const std::size_t before = Received("INFOTAIN_LAST_SCREEN_CMD").size();
   Send("RH_BUTTON_DATA u8SysRHBtnDown=1");
   Send("RH_BUTTON_DATA");
@@ -230,7 +237,7 @@ TEST_F(Driving, TrayMovesReportTheFiveInfotainmentStatuses) {
                           "u8InfotainLastPhonePageStatus=0x0 u8InfotainLastNavPageStatus=0x0 "
                           "u8InfotainLastEntertainmentPageStatus=0x0 u8InfotainLastMainMenuPageStatus=0x2 "
                           "u8InfotainLastActiveScreenStatus=0x0"));
-  EXPECT_EQ(CallsWith("HmiViewInfoTrayShow").size(), 3u);
+  EXPECT_EQ(CallsWith("HmiViewInfoTrayShow", 3).size(), 3u);
 }
 
 }  // namespace
