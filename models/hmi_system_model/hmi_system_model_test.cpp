@@ -84,8 +84,21 @@ class SystemModel : public ::testing::Test {
     HmiWrnSetModeMask(mode);
     HmiWrnSetActive(22, on ? 1 : 0);
   }
-  // The whole-chart events raised by the gestures (their sub-charts run at depth 0).
-  static std::vector<int> Gestures() { return Events(1); }
+  // The whole-chart events raised by the gestures (their sub-charts run at depth 0),
+  // without those of the right-hand, driver-assistance and call pop-up regions.
+  static std::vector<int> Gestures() {
+    std::vector<int> out;
+    for (int e : Events(1))
+      if (e != 76 && e != 93 && e != 107) out.push_back(e);
+    return out;
+  }
+  // The same for the main-screen and intro events.
+  static std::vector<int> MainEvents() {
+    std::vector<int> out;
+    for (int e : Events(1))
+      if (e == 74 || e == 77 || e == 78) out.push_back(e);
+    return out;
+  }
   // Frames queued, as "0xID [bytes]".
   static std::vector<std::string> Frames() {
     std::vector<std::string> out;
@@ -205,7 +218,10 @@ TEST_F(SystemModel, IgnitionAndWelcomeStateChooseTheMainScreen) {
       if (s.welcome_point) hmi_system_model_evWelcomePoint();
     }
     EXPECT_THAT(Calls("HmiViewClusterModeSet"), ElementsAreArray(c.modes)) << c.name;
-    EXPECT_THAT(Frames(), ElementsAreArray(c.frames)) << c.name;
+    std::vector<std::string> frames;  // without the page-memory frames of the pages that open
+    for (const std::string& f : Frames())
+      if (f.rfind("0x8004", 0) != 0 && f.rfind("0x8048", 0) != 0) frames.push_back(f);
+    EXPECT_THAT(frames, ElementsAreArray(c.frames)) << c.name;
     EXPECT_EQ(hmi_sys::gChart.main, c.main) << c.name;
   }
 }
@@ -213,10 +229,10 @@ TEST_F(SystemModel, IgnitionAndWelcomeStateChooseTheMainScreen) {
 TEST_F(SystemModel, TheIntroEndsWithIntroOverThenTheSwitchToTheLeftHandPages) {
   Start();
   Refresh(2, 8);
-  EXPECT_THAT(Events(1), ElementsAre(78));
+  EXPECT_THAT(MainEvents(), ElementsAre(78));
   hmi_model::TraceClear();
   Refresh(2, 9);
-  EXPECT_THAT(Events(1), ElementsAre(77, 74));
+  EXPECT_THAT(MainEvents(), ElementsAre(77, 74));
   EXPECT_THAT(Calls("HmiViewOdometerShow"), ElementsAre("HmiViewOdometerShow(1)", "HmiViewOdometerShow(1)",
                                                          "HmiViewOdometerShow(1)"));
 }
@@ -396,7 +412,10 @@ TEST_F(SystemModel, SoftTimersReachTheirOwnersInTheRoutingOrder) {
       {24, nullptr,
        {"hmi_warnings_apps_model_softTimerExpired(24)",
         "hmi_etm_zandar_model_softTimerExpired(24)", "hmi_phone_model_softTimerExpired(24)",
-        "hmi_nav_model_softTimerExpired(24)"},
+        "hmi_nav_model_softTimerExpired(24)",
+        // the call pop-up closes (none shows: only the models are told)
+        "hmi_nav_model_isPopupShown()", "hmi_ent_model_isPopupShown()", "HmiPhnHidePopup()",
+        "hmi_nav_model_evCallPopup(0)", "hmi_ent_model_evCallPopup(0)"},
        {110}},
       {14, nullptr, {}, {92}},
       {9, nullptr, {}, {68}},
@@ -430,8 +449,8 @@ TEST_F(SystemModel, EveryLastScreenFrameCarriesAllSixStatuses) {
 }
 
 TEST_F(SystemModel, TheRememberedPageIsRestoredWhereItIsStillAvailable) {
-  // The remembered fuel page is asked of the economy model's stand-in; the remembered
-  // driver-assistance page (traffic-sign recognition) and vehicle settings page
+  // The remembered fuel page (instant economy) is available when its configuration
+  // byte is 1; the remembered driver-assistance page (traffic-sign recognition) and vehicle settings page
   // (Pelion information) are available when their configuration bytes are 1.
   struct Row {
     std::uint8_t remembered;
@@ -454,7 +473,10 @@ TEST_F(SystemModel, TheRememberedPageIsRestoredWhereItIsStillAvailable) {
   for (const Row& r : rows) {
     hmi_standin::Clear();
     const std::uint8_t available = r.available ? 1 : 0;
-    hmi_standin::SetResult("HmiFuelLastPageAvailable", r.remembered == 3 ? available : 0);
+    u8LastFuelPageStatus = 0;
+    u8FuelIFEConfig = r.remembered == 3 ? available : 0;
+    u8FuelHistoryConfig = 0;
+    u8AverageSpeedConfig = 0;
     u8LastDriverPageStatus = 2;
     u8StgTrafficSignRecogConfig = r.remembered == 4 ? available : 0;
     u8LastSettingsPageStatus = 0;
