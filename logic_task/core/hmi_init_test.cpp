@@ -158,7 +158,7 @@ TEST_F(Handshake, CompletionSequenceInItsOrder) {
   for (const char* m : charts)
     if (std::string(m) != "hmi_warnings_zandar_model") expected.push_back(std::string(m) + "_chart()");
   for (const char* m : starts)
-    expected.push_back(std::string(m) == "hmi_warnings_zandar_model" ? "HmiWrnPopupHide()"
+    expected.push_back(std::string(m) == "hmi_warnings_zandar_model" ? "HmiViewWrnHide()"
                                                                       : std::string(m) + "_evStart()");
   expected.push_back("hmi_system_model_evRefresh()");
   expected.push_back("HmiViewDisplayOn()");

@@ -69,11 +69,6 @@ STANDIN_VOID_1(hmi_warnings_apps_model_evDownButton, std::uint8_t)
 STANDIN_VOID_1(hmi_warnings_apps_model_evLeftButton, std::uint8_t)
 STANDIN_VOID_1(hmi_warnings_apps_model_evRightButton, std::uint8_t)
 STANDIN_VOID(hmi_warnings_apps_model_evPopupChanged)
-// Warning pop-ups.
-STANDIN_VOID(HmiWrnPopupShow)
-STANDIN_VOID(HmiWrnPopupHide)
-STANDIN_VOID_1(HmiWrnShowPopupContent, std::uint16_t)
-STANDIN_VOID_1(HmiWrnRefreshLivePopup, std::uint16_t)
 
 // Trip and fuel economy.
 STANDIN_VOID(hmi_classic_model_evTimer)

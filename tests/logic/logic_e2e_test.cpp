@@ -141,7 +141,7 @@ TEST(LogicEndToEnd, FramesBeforeTheWelcomeStillPutAaBefore55AndTheTicksWaitForIt
   const auto welcome = IndexOf(calls, "start-up animation at its start value");
   // The warnings arbitration model, which the 100-ms tick drives, starts (and hides
   // its pop-up) only after INIT_DATA 0xAA.
-  const auto warnings_start = IndexOf(calls, "HmiWrnPopupHide()");
+  const auto warnings_start = IndexOf(calls, "HmiViewWrnHide()");
   ASSERT_NE(welcome, -1);
   ASSERT_NE(warnings_start, -1) << "the warnings start after INIT_DATA 0xAA";
   EXPECT_GT(warnings_start, welcome);
