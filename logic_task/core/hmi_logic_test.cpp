@@ -6,6 +6,7 @@
 #include "hmi_init.h"
 #include "hmi_rx_dispatch.h"
 #include "hmi_system_model/hmi_system_model.h"
+#include "hmi_warnings_apps_model/hmi_warnings_apps_model.h"
 #include "hmi_warnings_zandar_chart.h"
 #include "hmi_warnings_zandar_model/hmi_warnings_zandar_model.h"
 #include "logic_fixture.h"
@@ -30,8 +31,7 @@ void WarningsTickDue() {
 
 // The models still stand-ins, in the start order (the system and warnings
 // arbitration models come first).
-const char* const kModels[] = {"hmi_warnings_apps_model",
-                               "hmi_classic_model", "hmi_economy_model",         "hmi_eol_model",
+const char* const kModels[] = {"hmi_classic_model", "hmi_economy_model",         "hmi_eol_model",
                                "hmi_etm_zandar_model",
                                "hmi_ent_model",     "hmi_nav_model",             "hmi_phone_model"};
 
@@ -50,6 +50,7 @@ TEST(LogicStart, ResetsThenInitialisesEveryModelThenCreatesTheTaskAndQueue) {
   hmi_warnings_zandar_model_chart();
   hmi_warnings_zandar_model_evStart();
   _sfEvent_hmi_warnings_zandar_model_ = 3;
+  _sfEvent_hmi_warnings_apps_model_ = 3;
   hmi_standin::Clear();
   testing::internal::CaptureStdout();
   HmiLogicStart();
@@ -58,6 +59,7 @@ TEST(LogicStart, ResetsThenInitialisesEveryModelThenCreatesTheTaskAndQueue) {
   EXPECT_EQ(_sfEvent_hmi_system_model_, -1);
   EXPECT_EQ(hmi_system_model_isLhOkHeld(), 0) << "the system chart is cleared";
   EXPECT_EQ(_sfEvent_hmi_warnings_zandar_model_, -1);
+  EXPECT_EQ(_sfEvent_hmi_warnings_apps_model_, -1);
   EXPECT_EQ(hmi_wrn_chart::gState.top.active, 0) << "the warnings chart is cleared";
   std::vector<std::string> expected;
   for (const char* m : kModels) expected.push_back(std::string(m) + "_resetEvent()");
