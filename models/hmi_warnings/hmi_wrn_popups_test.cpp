@@ -97,6 +97,8 @@ TEST_F(Popups, KeypadSpeedLimiterAndMemorySeatLines) {
       // The number on line 2 (English), on line 3 (German).
       {110, 0, 120, 0, {"\"Pelion speed limit\"", "\"Top speed 120 km/h\"", "\" \""}},
       {110, 1, 120, 0, {"\"Pelion aktiv\"", "\"Begrenzt auf\"", "\"120 km/h\""}},
+      {111, 0, 75, 0, {"\"Pelion speed limit\"", "\"Top speed 75 mph\"", "\" \""}},
+      {111, 13, 75, 0, {"\"Pelion activo\"", "\"Velocidad máxima\"", "\"75 mph\""}},
       // The seat number on line 1, or on line 2 (French); no icon for 0 or 5.
       {208, 0, 2, 82, {"\"Seat memory 2\"", "\"recalled\""}},
       {208, 0, 5, 0, {"\"Seat memory 5\"", "\"recalled\""}},
@@ -105,7 +107,7 @@ TEST_F(Popups, KeypadSpeedLimiterAndMemorySeatLines) {
   };
   for (const Case& c : cases) {
     u8StgLanguageStatus = c.language;
-    HmiTextSetLanguage(c.language);
+    HmiTextSetLanguage(c.language);  // statuses 0..14 are the same language index
     // Keypad: value v gives the digits v, v+1, ... (mod 8).
     std::uint8_t* digits[5] = {&u8FactoryKeypadCodeDigit1, &u8FactoryKeypadCodeDigit2, &u8FactoryKeypadCodeDigit3,
                                &u8FactoryKeypadCodeDigit4, &u8FactoryKeypadCodeDigit5};

@@ -183,4 +183,20 @@ TEST_F(ChoiceChart, ExitReturnsToIdleAndHidesOnceTheCountDownTimerIsItsOwn) {
   EXPECT_EQ(Relayed("hmi_warnings_zandar_model", 1), 1) << "its refresh relayed";
 }
 
+TEST_F(ChoiceChart, TheCountDownStepsOnTheShownPopupOnceASecond) {
+  Start(kRun);
+  u8AutomaticEngineIdleShutdownWrn = 1;  // 94, starts the count-down at 30
+  Open();
+  ASSERT_EQ(stWrnPopupID, 94);
+  ASSERT_EQ(u8WrnCountDown, 30);
+  for (int left = 29; left >= 0; --left) {
+    Look();
+    stHmiSoftTimerTbl[HMI_WRN_COUNTDOWN_TIMER] = HmiSoftTimer{};
+    EXPECT_EQ(hmi_warnings_apps_model_softTimerExpired(HMI_WRN_COUNTDOWN_TIMER), 1);
+    EXPECT_THAT(Calls("HmiViewWrnPopupShow"),
+                ElementsAre(HasSubstr("\"Engine off in " + std::to_string(left) + " seconds\"")));
+    EXPECT_EQ(stHmiSoftTimerTbl[HMI_WRN_COUNTDOWN_TIMER].running != 0, left != 0) << "restarted from " << left + 1;
+  }
+}
+
 }  // namespace
