@@ -59,13 +59,6 @@ std::ptrdiff_t IndexOf(const std::vector<std::string>& calls, const std::string&
   return -1;
 }
 
-#define REQUIRE_FULL_PROCESS(hmi)                        \
-  do {                                                   \
-    ASSERT_TRUE((hmi).started());                        \
-    const std::string missing = (hmi).Missing();         \
-    if (!missing.empty()) GTEST_SKIP() << missing;       \
-  } while (0)
-
 TEST(LogicEndToEnd, ShippedStartScenarioCompletesTheHandshake) {
   Hmi hmi(HMI_START_SCENARIO, {});
   REQUIRE_FULL_PROCESS(hmi);

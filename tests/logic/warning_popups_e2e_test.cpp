@@ -57,13 +57,6 @@ class Hmi : public hmi_e2e::HmiProcess {
   std::string socket_;
 };
 
-#define REQUIRE_FULL_PROCESS(hmi)                  \
-  do {                                             \
-    ASSERT_TRUE((hmi).started());                  \
-    const std::string missing = (hmi).Missing();   \
-    if (!missing.empty()) GTEST_SKIP() << missing; \
-  } while (0)
-
 TEST(WarningPopupsEndToEnd, ADoorAjarWarningChimesIsReportedAndShowsItsPopup) {
   Hmi hmi;
   REQUIRE_FULL_PROCESS(hmi);
