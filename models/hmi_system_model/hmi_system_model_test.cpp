@@ -15,6 +15,7 @@
 #include "hmi_system_model.h"
 #include "hmi_timers.h"
 #include "hmi_warnings.h"
+#include "hmi_warnings_apps_model/hmi_warnings_apps_model.h"
 #include "logic_test_support.h"
 #include "nw_sil.h"
 #include "standin_record.h"
@@ -25,15 +26,54 @@ using ::testing::IsEmpty;
 
 namespace {
 
+// The choice pop-up model's entries that the system model (or the soft-timer
+// routing) calls, written into the call record as the calls that raised them.
+// Entries nested in one of its own steps (announced back by the arbitration model)
+// are left out.
+int gChoiceModelNesting = 0;
+void RecordChoiceModelEntry(const hmi_model::TraceEntry& e, hmi_model::TracePoint point) {
+  if (std::strcmp(e.model, "hmi_warnings_apps_model") != 0) return;
+  if (point == hmi_model::TracePoint::kEnd) {
+    --gChoiceModelNesting;
+    return;
+  }
+  if (gChoiceModelNesting++ != 0) return;
+  static const char* const kButtons[] = {"Down", "Left", "Ok", "Right", "Up"};
+  std::string call = "hmi_warnings_apps_model_";
+  switch (e.event) {
+    case 0: call += "evEnter()"; break;
+    case 1: call += "evExit()"; break;
+    case 19: call += "evRefresh()"; break;
+    case 21: call += "evUnitsChanged()"; break;
+    case 23: call += "evLanguageChanged()"; break;
+    default:
+      if (e.event >= 9 && e.event <= 18)
+        call += std::string("ev") + kButtons[(e.event - 9) % 5] + "Button(" + (e.event < 14 ? "1" : "0") + ")";
+      else
+        call += "event(" + std::to_string(e.event) + ")";
+  }
+  hmi_standin::Record(call);
+}
+
 class SystemModel : public ::testing::Test {
  protected:
   void SetUp() override {
     LogicTestReset();  // data model, soft timers, frames and call record
     hmi_system_model_resetEvent();
     hmi_system_model_initialize();
+    // The choice pop-up model running, as after its start.
+    hmi_warnings_apps_model_chart();
+    hmi_warnings_apps_model_evStart();
+    hmi_standin::Clear();
+    LogicTestClearQueuedFrames();
     hmi_model::TraceClear();
+    gChoiceModelNesting = 0;
+    hmi_model::SetTraceObserver(RecordChoiceModelEntry);
   }
-  void TearDown() override { LogicTestReset(); }
+  void TearDown() override {
+    hmi_model::SetTraceObserver(nullptr);
+    LogicTestReset();
+  }
 
   // The chart stepped once and started, as at initialisation complete; forgets
   // what the start did.
@@ -71,10 +111,15 @@ class SystemModel : public ::testing::Test {
     return out;
   }
   // The events the warnings arbitration model was sent.
+  // (not those the choice pop-up model relays to it).
   static std::vector<int> WarningEvents() {
     std::vector<int> out;
+    int insideChoiceModel = -1;  // depth of the choice model's entry running, -1 none
     for (std::size_t i = 0; i < hmi_model::TraceSize(); ++i) {
       const hmi_model::TraceEntry e = hmi_model::TraceAt(i);
+      if (insideChoiceModel >= 0 && e.depth <= insideChoiceModel) insideChoiceModel = -1;
+      if (insideChoiceModel >= 0) continue;
+      if (std::strcmp(e.model, "hmi_warnings_apps_model") == 0) insideChoiceModel = e.depth;
       if (std::strcmp(e.model, "hmi_warnings_zandar_model") == 0) out.push_back(e.event);
     }
     return out;
@@ -298,8 +343,7 @@ TEST_F(SystemModel, TheSelfTestShowsItsThreePicturesForASecondEachThenEndsItself
   EXPECT_EQ(u8SelfTestStatus, 0);
   EXPECT_THAT(Events(0), ElementsAre(105));
   EXPECT_THAT(Events(1), ElementsAre(103));
-  EXPECT_THAT(Calls("hmi_"), ElementsAre("hmi_warnings_apps_model_softTimerExpired(21)",
-                                         "hmi_etm_zandar_model_softTimerExpired(21)",
+  EXPECT_THAT(Calls("hmi_"), ElementsAre("hmi_etm_zandar_model_softTimerExpired(21)",
                                          "hmi_phone_model_softTimerExpired(21)", "hmi_eol_model_evExit()",
                                          "hmi_warnings_apps_model_evRefresh()"));
   EXPECT_THAT(WarningEvents(), ElementsAre(15)) << "the warnings resumed";
@@ -398,20 +442,17 @@ TEST_F(SystemModel, SoftTimersReachTheirOwnersInTheRoutingOrder) {
     std::vector<int> events;
   };
   const Row rows[] = {
-      {16, "hmi_warnings_apps_model_softTimerExpired",
-       {"hmi_warnings_apps_model_softTimerExpired(16)"}, {}},
+      // The choice model's own: its count-down step and refresh, no one else asked.
+      {16, nullptr, {"hmi_warnings_apps_model_evRefresh()"}, {}},
       {17, nullptr,
-       {"hmi_warnings_apps_model_softTimerExpired(17)",
-        "hmi_etm_zandar_model_softTimerExpired(17)", "hmi_phone_model_softTimerExpired(17)",
+       {"hmi_etm_zandar_model_softTimerExpired(17)", "hmi_phone_model_softTimerExpired(17)",
         "hmi_nav_model_softTimerExpired(17)", "hmi_ent_model_softTimerExpired(17)"},
        {}},
       {21, nullptr,
-       {"hmi_warnings_apps_model_softTimerExpired(21)",
-        "hmi_etm_zandar_model_softTimerExpired(21)", "hmi_phone_model_softTimerExpired(21)"},
+       {"hmi_etm_zandar_model_softTimerExpired(21)", "hmi_phone_model_softTimerExpired(21)"},
        {105}},
       {24, nullptr,
-       {"hmi_warnings_apps_model_softTimerExpired(24)",
-        "hmi_etm_zandar_model_softTimerExpired(24)", "hmi_phone_model_softTimerExpired(24)",
+       {"hmi_etm_zandar_model_softTimerExpired(24)", "hmi_phone_model_softTimerExpired(24)",
         "hmi_nav_model_softTimerExpired(24)",
         // the call pop-up closes (none shows: only the models are told)
         "hmi_nav_model_isPopupShown()", "hmi_ent_model_isPopupShown()", "HmiPhnHidePopup()",

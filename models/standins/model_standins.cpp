@@ -6,7 +6,6 @@
 #include "hmi_etm_zandar_model/hmi_etm_zandar_model.h"
 #include "hmi_nav_model/hmi_nav_model.h"
 #include "hmi_phone_model/hmi_phone_model.h"
-#include "hmi_warnings_apps_model/hmi_warnings_apps_model.h"
 #include "hmi_warnings.h"
 #include "standin_format.h"
 #include "standin_record.h"
@@ -45,32 +44,11 @@ using hmi_standin::Result;
   STANDIN_VOID(m##_chart)                                  \
   STANDIN_VOID(m##_evStart)
 
-STANDIN_MODEL(hmi_warnings_apps_model)
 STANDIN_MODEL(hmi_eol_model)
 STANDIN_MODEL(hmi_etm_zandar_model)
 STANDIN_MODEL(hmi_ent_model)
 STANDIN_MODEL(hmi_nav_model)
 STANDIN_MODEL(hmi_phone_model)
-
-// Warnings.
-STANDIN_RESULT_1(std::uint8_t, hmi_warnings_apps_model_softTimerExpired, std::uint8_t)
-STANDIN_VOID(hmi_warnings_apps_model_evRefresh)
-STANDIN_VOID(hmi_warnings_apps_model_evEnter)
-STANDIN_VOID(hmi_warnings_apps_model_evExit)
-STANDIN_VOID(hmi_warnings_apps_model_evUnitsChanged)
-STANDIN_VOID(hmi_warnings_apps_model_evLanguageChanged)
-STANDIN_VOID_1(hmi_warnings_apps_model_evOkButton, std::uint8_t)
-STANDIN_VOID_1(hmi_warnings_apps_model_evUpButton, std::uint8_t)
-STANDIN_VOID_1(hmi_warnings_apps_model_evDownButton, std::uint8_t)
-STANDIN_VOID_1(hmi_warnings_apps_model_evLeftButton, std::uint8_t)
-STANDIN_VOID_1(hmi_warnings_apps_model_evRightButton, std::uint8_t)
-STANDIN_VOID(hmi_warnings_apps_model_evPopupChanged)
-// Warning pop-ups.
-STANDIN_VOID(HmiWrnPopupShow)
-STANDIN_VOID(HmiWrnPopupHide)
-STANDIN_VOID_1(HmiWrnShowPopupContent, std::uint16_t)
-STANDIN_VOID_1(HmiWrnRefreshLivePopup, std::uint16_t)
-
 
 // End-of-line.
 STANDIN_VOID_3(hmi_eol_model_evColor, std::uint8_t, std::uint8_t, std::uint8_t)

@@ -40,13 +40,6 @@ std::ptrdiff_t IndexOf(const std::vector<std::string>& calls, const std::string&
   return -1;
 }
 
-#define REQUIRE_FULL_PROCESS(hmi)                        \
-  do {                                                   \
-    ASSERT_TRUE((hmi).started());                        \
-    const std::string missing = (hmi).Missing();         \
-    if (!missing.empty()) GTEST_SKIP() << missing;       \
-  } while (0)
-
 TEST(LogicEndToEnd, ShippedStartScenarioCompletesTheHandshake) {
   Hmi hmi(HMI_START_SCENARIO, {});
   REQUIRE_FULL_PROCESS(hmi);
@@ -142,7 +135,7 @@ TEST(LogicEndToEnd, FramesBeforeTheWelcomeStillPutAaBefore55AndTheTicksWaitForIt
   const auto welcome = IndexOf(calls, "start-up animation at its start value");
   // The warnings arbitration model, which the 100-ms tick drives, starts (and hides
   // its pop-up) only after INIT_DATA 0xAA.
-  const auto warnings_start = IndexOf(calls, "HmiWrnPopupHide()");
+  const auto warnings_start = IndexOf(calls, "HmiViewWrnHide()");
   ASSERT_NE(welcome, -1);
   ASSERT_NE(warnings_start, -1) << "the warnings start after INIT_DATA 0xAA";
   EXPECT_GT(warnings_start, welcome);

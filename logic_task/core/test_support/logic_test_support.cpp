@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "hmi_warnings.h"
+#include "hmi_warnings_apps_model/hmi_warnings_apps_model.h"
 #include "hmi_warnings_zandar_model/hmi_warnings_zandar_model.h"
 
 #include <mutex>
@@ -85,9 +86,11 @@ void LogicTestReset() {
   for (std::uint32_t& id : ulHmiOsTimerID) id = INVALID_DYNAMIC_ID;
   for (HmiSoftTimer& t : stHmiSoftTimerTbl) t = HmiSoftTimer{};
   HmiLogicInitHostReset();
-  // The warnings: arbitration chart inactive, every warning status back to its start.
+  // The warnings: arbitration and choice charts inactive, every warning status back to its start.
   hmi_warnings_zandar_model_resetEvent();
   hmi_warnings_zandar_model_initialize();
+  hmi_warnings_apps_model_resetEvent();
+  hmi_warnings_apps_model_initialize();
   HmiWrnResetForTest();
   LogicTestClearQueuedFrames();
   hmi_standin::Clear();
