@@ -343,7 +343,7 @@ TEST_F(SystemModel, TheSelfTestShowsItsThreePicturesForASecondEachThenEndsItself
   EXPECT_EQ(u8SelfTestStatus, 0);
   EXPECT_THAT(Events(0), ElementsAre(105));
   EXPECT_THAT(Events(1), ElementsAre(103));
-  EXPECT_THAT(Calls("hmi_"), ElementsAre("hmi_etm_zandar_model_softTimerExpired(21)",
+  EXPECT_THAT(Calls("hmi_"), ElementsAre(
                                          "hmi_phone_model_softTimerExpired(21)", "hmi_eol_model_evExit()",
                                          "hmi_warnings_apps_model_evRefresh()"));
   EXPECT_THAT(WarningEvents(), ElementsAre(15)) << "the warnings resumed";
@@ -445,15 +445,16 @@ TEST_F(SystemModel, SoftTimersReachTheirOwnersInTheRoutingOrder) {
       // The choice model's own: its count-down step and refresh, no one else asked.
       {16, nullptr, {"hmi_warnings_apps_model_evRefresh()"}, {}},
       {17, nullptr,
-       {"hmi_etm_zandar_model_softTimerExpired(17)", "hmi_phone_model_softTimerExpired(17)",
-        "hmi_nav_model_softTimerExpired(17)", "hmi_ent_model_softTimerExpired(17)"},
+       {"hmi_phone_model_softTimerExpired(17)", "hmi_nav_model_softTimerExpired(17)",
+        "hmi_ent_model_softTimerExpired(17)"},
        {}},
       {21, nullptr,
-       {"hmi_etm_zandar_model_softTimerExpired(21)", "hmi_phone_model_softTimerExpired(21)"},
+       {"hmi_phone_model_softTimerExpired(21)"},
        {105}},
+      // The test mode's own: it takes the timer, the owners after it are not asked.
+      {18, nullptr, {}, {}},
       {24, nullptr,
-       {"hmi_etm_zandar_model_softTimerExpired(24)", "hmi_phone_model_softTimerExpired(24)",
-        "hmi_nav_model_softTimerExpired(24)",
+       {"hmi_phone_model_softTimerExpired(24)", "hmi_nav_model_softTimerExpired(24)",
         // the call pop-up closes (none shows: only the models are told)
         "hmi_nav_model_isPopupShown()", "hmi_ent_model_isPopupShown()", "HmiPhnHidePopup()",
         "hmi_nav_model_evCallPopup(0)", "hmi_ent_model_evCallPopup(0)"},

@@ -3,7 +3,6 @@
 
 #include "hmi_ent_model/hmi_ent_model.h"
 #include "hmi_eol_model/hmi_eol_model.h"
-#include "hmi_etm_zandar_model/hmi_etm_zandar_model.h"
 #include "hmi_nav_model/hmi_nav_model.h"
 #include "hmi_phone_model/hmi_phone_model.h"
 #include "hmi_warnings.h"
@@ -45,7 +44,6 @@ using hmi_standin::Result;
   STANDIN_VOID(m##_evStart)
 
 STANDIN_MODEL(hmi_eol_model)
-STANDIN_MODEL(hmi_etm_zandar_model)
 STANDIN_MODEL(hmi_ent_model)
 STANDIN_MODEL(hmi_nav_model)
 STANDIN_MODEL(hmi_phone_model)
@@ -56,19 +54,6 @@ STANDIN_VOID(hmi_eol_model_evExit)
 STANDIN_VOID_1(hmi_eol_model_evScreen, std::uint8_t)
 STANDIN_VOID_3(hmi_eol_model_evShift, std::uint8_t, std::int32_t, std::int32_t)
 STANDIN_VOID(HmiEolCreateLayer)
-
-// Engineering test mode.
-STANDIN_VOID(hmi_etm_zandar_model_evRefresh)
-STANDIN_VOID(hmi_etm_zandar_model_evUnitsChanged)
-STANDIN_VOID_1(hmi_etm_zandar_model_timerExpired, std::uint8_t)
-STANDIN_RESULT_1(std::uint8_t, hmi_etm_zandar_model_softTimerExpired, std::uint8_t)
-STANDIN_VOID_2(HmiEtmTimerStart, std::uint8_t, std::uint32_t)
-STANDIN_VOID_1(HmiEtmTimerStop, std::uint8_t)
-STANDIN_VOID_1(hmi_etm_zandar_model_setIgnState, std::uint8_t)
-STANDIN_RESULT(std::uint8_t, hmi_etm_zandar_model_isActive)
-STANDIN_VOID(hmi_etm_zandar_model_evEnter)
-STANDIN_VOID(hmi_etm_zandar_model_evExit)
-STANDIN_VOID_1(hmi_etm_zandar_model_input, std::uint8_t)
 
 // Entertainment.
 STANDIN_VOID(hmi_ent_model_evCmdComplete)

@@ -305,6 +305,13 @@ void HmiViewDasUpdate(const tGfxDasScreen* d) {
 
 void HmiViewDasHide(void) { Call("HmiViewDasHide"); }
 
+void HmiViewEtmLinesShow(const tGfxEtmLines* l) {
+  if (l == nullptr) return Call("HmiViewEtmLinesShow", "null");
+  Call("HmiViewEtmLinesShow",
+       "{line=[" + Text(l->line[0], 30) + " " + Text(l->line[1], 30) + " " + Text(l->line[2], 30) + "]}");
+}
+void HmiViewEtmHide(void) { Call("HmiViewEtmHide"); }
+
 void HmiViewRhsSecondaryScaleSet(std::uint32_t value) { Call("HmiViewRhsSecondaryScaleSet", Num(value)); }
 void HmiViewTextLayoutSet(std::int32_t layout) { Call("HmiViewTextLayoutSet", Num(layout)); }
 std::int32_t HmiViewAbnormalVoltageScreenSet(std::uint32_t on) {

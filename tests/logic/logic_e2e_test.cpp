@@ -240,3 +240,41 @@ TEST(LogicEndToEnd, ALanguageStatusSwitchesTheTextsOnShow) {
 }
 
 }  // namespace
+
+// Waits up to ms until a line of the stand-in call log holds the call.
+bool WaitForCall(const Hmi& hmi, const std::string& call, int ms) {
+  for (int waited = 0; waited <= ms; waited += 50) {
+    if (IndexOf(hmi.Calls(), call) >= 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// The engineering test mode's entry gesture made by hand: the left-hand OK button held
+// while the ignition goes from accessory to run, and for five seconds more; the
+// vehicle reports the driving phase, in which the test mode takes the message centre.
+TEST(LogicEndToEnd, TheEntryGestureShowsTheTestModeAndAccessoryEndsIt) {
+  Hmi hmi(HMI_START_SCENARIO, {"HMI_STANDIN_SKIP_TICKS=1"});
+  REQUIRE_FULL_PROCESS(hmi);
+  ASSERT_TRUE(hmi.WaitFor("scenario: done", 30000)) << hmi.Stdout();
+  EXPECT_EQ(hmi.Ask("set WELCOME_DATA u8WelcomeState=9"), "ok\n");
+  EXPECT_EQ(hmi.Ask("set POWER_DATA u8SysIgnPosition=1"), "ok\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(hmi.Ask("set LH_BUTTON_DATA u8SysLHBtnOk=1"), "ok\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  hmi.Ask("mark");
+  EXPECT_EQ(hmi.Ask("set POWER_DATA u8SysIgnPosition=2"), "ok\n");
+  // The held OK runs the trip page's reset, which keeps the message centre busy: the
+  // test mode, armed after 5 s, shows once the button is released, and the release
+  // must come within 3 s of the arming or the hold ends the test mode again.
+  std::this_thread::sleep_for(std::chrono::milliseconds(6000));
+  EXPECT_EQ(hmi.Ask("set LH_BUTTON_DATA u8SysLHBtnOk=0"), "ok\n");
+  EXPECT_THAT(hmi.Ask("wait ETM_START_CMD value=1 within 5000"), HasSubstr("ok seen")) << hmi.Stdout();
+  EXPECT_TRUE(WaitForCall(hmi, "HmiViewEtmLinesShow({line=[\"ENGINEERING\" \"TEST MODE\" \" \"]})", 2000));
+  // Back to accessory, and the vehicle's phase with it: the message centre goes home.
+  hmi.Ask("mark");
+  EXPECT_EQ(hmi.Ask("set WELCOME_DATA u8WelcomeState=0"), "ok\n");
+  EXPECT_EQ(hmi.Ask("set POWER_DATA u8SysIgnPosition=1"), "ok\n");
+  EXPECT_THAT(hmi.Ask("wait ETM_END_CMD value=1 within 5000"), HasSubstr("ok seen")) << hmi.Stdout();
+  EXPECT_TRUE(WaitForCall(hmi, "HmiViewEtmHide()", 2000));
+}

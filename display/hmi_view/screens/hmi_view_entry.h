@@ -323,6 +323,16 @@ struct tGfxDasScreen {
 void HmiViewDasUpdate(const tGfxDasScreen* screen);
 void HmiViewDasHide(void);
 
+// ---- engineering test mode page ----------------------------------------------------------
+
+// The three lines of the ETM page, each zero-terminated.
+struct tGfxEtmLines {
+  wchar_t line[3][30];
+};
+
+void HmiViewEtmLinesShow(const tGfxEtmLines* lines);
+void HmiViewEtmHide(void);
+
 // The speedometer's second scale: 0 none, 1 and 2 its two forms.
 void HmiViewRhsSecondaryScaleSet(std::uint32_t value);
 // Text layout 4 (left to right) or 7 (right to left).

@@ -59,7 +59,7 @@ std::string EntryOf(std::int32_t event) {
   }
 }
 
-// The settings and driver assistance models' entries, the same way.
+// The settings, driver assistance and engineering test mode models' entries, the same way.
 std::string SettingsEntryOf(std::int32_t event) {
   static const int kButtonEvent[5][4] = {{18, 10, -1, 15}, {7, 9, -1, 12}, {6, 14, 13, 21}, {19, 17, -1, 16},
                                          {5, 8, -1, 11}};
@@ -146,12 +146,31 @@ std::string ModelEntryOf(const char* model, std::int32_t event) {
   return m + " event " + std::to_string(event);
 }
 
+std::string EtmEntryOf(std::int32_t event) {
+  static const int kInputEvent[12] = {6, 5, 13, 11, 12, 14, 7, 10, 17, 15, 18, 16};
+  for (int code = 0; code < 12; ++code)
+    if (event == kInputEvent[code]) return "hmi_etm_zandar_model_input(" + std::to_string(code) + ")";
+  switch (event) {
+    case hmi_model::kNoEvent: return "hmi_etm_zandar_model_chart()";
+    case 0: return "hmi_etm_zandar_model_evStart()";
+    case 1: return "hmi_etm_zandar_model_evRefresh()";
+    case 2: return "hmi_etm_zandar_model_evExit()";
+    case 3: return "hmi_etm_zandar_model_evEnter()";
+    case 21: return "hmi_etm_zandar_model_softTimerExpired(18)";
+    case 22: return "hmi_etm_zandar_model_softTimerExpired(19)";
+    case 23: return "hmi_etm_zandar_model_evUnitsChanged()";
+    default: return "hmi_etm_zandar_model event " + std::to_string(event);
+  }
+
+}
+
 void Observe(const hmi_model::TraceEntry& entry, hmi_model::TracePoint point) {
   if (entry.depth != 0) return;
   std::string (*entryOf)(std::int32_t) = nullptr;
   if (std::strcmp(entry.model, kModelName) == 0) entryOf = EntryOf;
   if (std::strcmp(entry.model, "hmi_settings_model") == 0) entryOf = SettingsEntryOf;
   if (std::strcmp(entry.model, "hmi_das_model") == 0) entryOf = DasEntryOf;
+  if (std::strcmp(entry.model, "hmi_etm_zandar_model") == 0) entryOf = EtmEntryOf;
   const bool tripOrFuel = std::strcmp(entry.model, kTripModel) == 0 || std::strcmp(entry.model, kFuelModel) == 0;
   if (entryOf == nullptr && !tripOrFuel) return;
   if (point == hmi_model::TracePoint::kBegin) {
