@@ -878,6 +878,12 @@ struct Scratch {
   std::vector<uint8_t>& texels;
   std::vector<uint8_t>& alphas;
   std::vector<uint64_t>& columns;
+  // 1555 texture rows widened to 0xAARRGGBB for the bilinear rows, texel
+  // columns x0 .. x0 + cols - 1 of row y[y & 1]: each row serves the row
+  // pairs above and below it.
+  std::vector<uint32_t>& widened;
+  int64_t wy[2] = {INT64_MIN, INT64_MIN}, wx0 = 0;
+  int wcols = -1;
   // The last row's u interval: rows that start at the same u (no shear, same
   // left edge) reuse it.
   int64_t u = INT64_MIN, du = 0;
@@ -976,7 +982,31 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
     if (sc.columns.size() < 3 * size_t(cols) + 8) sc.columns.resize(3 * size_t(cols) + 8);
     const uint8_t* r0 = mem + ((vs >> 16) - v0) * pitch + x0 * B;
     uint64_t* const sums = sc.columns.data() + 2 * size_t(cols) + 4;
-    column_sums(r0, r0 + pitch, B, tex.alpha, static_cast<int>((vs & 0xFFFF) >> 8), cols, sums);
+    const int fv = static_cast<int>((vs & 0xFFFF) >> 8);
+    if constexpr (B == 2) {
+      if (sc.wx0 != x0 || sc.wcols != cols) {
+        sc.wy[0] = sc.wy[1] = INT64_MIN;
+        sc.wx0 = x0, sc.wcols = cols;
+        if (sc.widened.size() < 2 * size_t(cols)) sc.widened.resize(2 * size_t(cols));
+      }
+      const uint8_t* wide[2];
+      for (int r = 0; r < 2; ++r) {
+        const int64_t y = (vs >> 16) + r;
+        uint32_t* const w = sc.widened.data() + size_t(y & 1) * cols;
+        wide[r] = reinterpret_cast<const uint8_t*>(w);
+        if (sc.wy[y & 1] == y) continue;
+        sc.wy[y & 1] = y;
+        const uint8_t* src = r0 + r * pitch;
+        int x = 0;
+        for (; x + 4 <= cols; x += 4)
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(w + x),
+                           widen1555(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 2 * x)), tex.alpha));
+        for (; x < cols; ++x) w[x] = argb<2>(load(src + 2 * x, 2), tex.alpha);
+      }
+      column_sums(wide[0], wide[1], 4, true, fv, cols, sums);
+    } else {
+      column_sums(r0, r0 + pitch, B, tex.alpha, fv, cols, sums);
+    }
     const uint64_t* col = sums - x0;
     const __m128i bias = _mm_set1_epi32(32768 * 257);
     // The four channel sums (x 65536, rounded) of the sample at up with the
@@ -1270,7 +1300,7 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
   tex.mem = region(phys_of(regs_[kRegTexAddr]) + uint64_t(tex.v0) * tex.pitch,
                    uint64_t(tex.v1 - tex.v0) * tex.pitch + uint64_t(tex.tw) * t.bpp);
   if (tex.mem == nullptr) return fault("texture outside video memory (0x%08X)", phys32(regs_[kRegTexAddr]));
-  Scratch sc{texels_, alphas_, columns_};
+  Scratch sc{texels_, alphas_, columns_, widened_};
   const bool fast = !reference_ && !overlaps(base, extent(box, t.pitch, t.bpp), tex.mem, tex.extent());
   if (fast && !blended && !tex.bilinear && lstep == 0 && rstep == 0 && m[1] == 0x10000 && m[2] == 0 &&
       m[4] == 0 && m[5] == 0x10000) {
@@ -1523,7 +1553,7 @@ bool DrawingEngine::exec_primitive() {
   if (tex.mem == nullptr) return fault("texture outside video memory (0x%08X)", phys32(regs_[kRegTexAddr]));
   const bool blended = regs_[kRegSource] & 0x80;
   const unsigned alpha = blended ? (regs_[kRegAlpha] & 0xFF) : 255;
-  Scratch sc{texels_, alphas_, columns_};
+  Scratch sc{texels_, alphas_, columns_, widened_};
   // u and v are the barycentric mix of the corners' coordinates, (w0 U0 + w1
   // U1 + w2 U2) / area rounded; along a row each weight grows by its edge's
   // a x 256.
