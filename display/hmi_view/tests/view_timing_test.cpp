@@ -1,0 +1,193 @@
+// Interpolators, fixed-point maths and the timing rules of view, event and
+// composite animations, stepped frame by frame at exact player times.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "hm_view_animation.h"
+#include "view_test_port.h"
+
+namespace {
+
+// Records every value it applies.
+class Recorder : public cHM_EventAnimation {
+ public:
+  Recorder(const IInterpoler* i, int32_t b, int32_t e, uint64_t d, uint64_t offset = 0, int32_t repeat = 1,
+           uint64_t period = 0)
+      : cHM_EventAnimation(i, b, e, d, offset, repeat, period) {}
+  void apply(uint64_t elapsed) override {
+    mValue = interpolateAt(elapsed);
+    values.push_back(mValue);
+  }
+  std::vector<int32_t> values;
+};
+
+class Timing : public ::testing::Test, public PlayerFixtureBase {};
+
+TEST(Interpolators, ValuesAtTheirKeyTimes) {
+  const auto& lin = ILinearInterpoler::mInstance;
+  EXPECT_EQ(lin.interpolate(0, 200, 1000, 2000), 100);
+  EXPECT_EQ(IDamper::mInstance.interpolate(0, 1000, 0, 1000), 0);
+  EXPECT_EQ(IDamper::mInstance.interpolate(0, 1000, 500, 1000), 733);
+  EXPECT_EQ(IDamper::mInstance.interpolate(0, 1000, 1000, 1000), 1000);
+  const auto& sd = ISineDamper::mInstance;
+  EXPECT_EQ(sd.interpolate(0, 100, 0, 1000), 0);
+  EXPECT_EQ(sd.interpolate(0, 100, 500, 1000), 50);
+  EXPECT_EQ(sd.interpolate(0, 100, 1000, 1000), 100);
+  const auto& cosine = ICosineInterpoler::mInstance;
+  EXPECT_EQ(cosine.interpolate(0, 100, 0, 1000), 100);
+  EXPECT_EQ(cosine.interpolate(0, 100, 500, 1000), 0);
+  const auto& sine = ISineInterpoler::mInstance;
+  EXPECT_EQ(sine.interpolate(0, 100, 0, 1000), 50);
+  EXPECT_EQ(sine.interpolate(0, 100, 250, 1000), 0);
+  EXPECT_EQ(sine.interpolate(0, 100, 750, 1000), 100);
+  // Ranges whose 32-bit product would overflow still interpolate.
+  EXPECT_EQ(lin.interpolate(-2000000000, 2000000000, 500, 1000), 0);
+  EXPECT_EQ(lin.interpolate(0, 100, 1, 0), 100);  // a zero duration divides by 1
+}
+
+TEST(FixedPoint, SineTableAndFunctions) {
+  EXPECT_EQ(sintab[0], 0);
+  EXPECT_EQ(sintab[717], 65535);
+  EXPECT_EQ(sintab[718], 65535);
+  EXPECT_EQ(sintab[240], 32768);  // sin 30°
+  const int32_t deg = 65536;
+  EXPECT_EQ(fixedSin(90 * deg), 65536);
+  EXPECT_EQ(fixedSin(450 * deg), 65536);
+  EXPECT_EQ(fixedSin(-270 * deg), 65536);
+  EXPECT_EQ(fixedSin(270 * deg), -65536);
+  EXPECT_EQ(fixedSin(0), 0);
+  EXPECT_EQ(fixedSin(210 * deg), -32768);
+  EXPECT_EQ(fixedSqrt(4 * 65536), 2 * 65536);
+  EXPECT_EQ(fixedSqrt(65536 / 4), 65536 / 2);
+  EXPECT_NEAR(fixedAtan(65536), 51472, 40);   // π/4
+  EXPECT_NEAR(fixedAcos(0), 102943, 40);      // π/2
+}
+
+TEST_F(Timing, LinearRunsToItsEndValueInTheLastFrame) {
+  Recorder a(&ILinearInterpoler::mInstance, 0, 200, 2000);
+  frameAt(0);
+  a.start(false, 0);
+  frameAt(1000);
+  EXPECT_EQ(a.values.back(), 100);
+  frameAt(1999);
+  EXPECT_TRUE(player->playListHead() == &a);
+  frameAt(2010);
+  EXPECT_EQ(a.values.back(), 200);
+  EXPECT_TRUE(a.isStopped());
+  EXPECT_EQ(player->playListHead(), nullptr);
+}
+
+TEST_F(Timing, ReversedShowsItsEndValueFirstAndItsBeginValueLast) {
+  Recorder a(&ILinearInterpoler::mInstance, -100, 100, 400);
+  frameAt(100);
+  a.start(true, 0);
+  frameAt(100);  // a frame on the begin time
+  frameAt(300);
+  frameAt(500);
+  EXPECT_EQ(a.values, (std::vector<int32_t>{100, 0, -100}));
+  EXPECT_TRUE(a.isStopped());
+}
+
+TEST_F(Timing, DelayKeepsItPendingWithoutApplying) {
+  Recorder a(&ILinearInterpoler::mInstance, 0, 10, 100);
+  frameAt(0);
+  a.start(false, 200);
+  frameAt(100);
+  frameAt(199);
+  EXPECT_TRUE(a.values.empty());
+  EXPECT_TRUE(a.isPending());
+  frameAt(250);
+  EXPECT_EQ(a.values, (std::vector<int32_t>{5}));
+}
+
+TEST_F(Timing, RepeatsEndOnTheValueTheirPeriodLeaves) {
+  struct Case {
+    uint64_t duration;
+    uint64_t end;
+    int32_t last;
+  } cases[] = {{500, 1500, 0}, {400, 1400, 100}};
+  for (const Case& c : cases) {
+    Recorder a(&ILinearInterpoler::mInstance, 0, 100, c.duration, 0, 3, 500);
+    frameAt(1000);
+    a.start(false, 0);
+    frameAt(1000 + c.end - 1);
+    EXPECT_FALSE(a.isStopped()) << c.duration;
+    frameAt(1000 + c.end);
+    EXPECT_TRUE(a.isStopped()) << c.duration;
+    EXPECT_EQ(a.values.back(), c.last) << c.duration;
+  }
+}
+
+TEST_F(Timing, ZeroDurationOfAnInterpolatingAnimationIsOneMillisecond) {
+  Recorder a(&ILinearInterpoler::mInstance, 0, 50, 0);
+  EXPECT_EQ(a.getDuration(), 1u);
+  a.setDuration(0);
+  EXPECT_EQ(a.getDuration(), 1u);
+  frameAt(10);
+  a.start(false, 0);
+  frameAt(20);
+  EXPECT_EQ(a.values, (std::vector<int32_t>{50}));
+}
+
+TEST_F(Timing, CompositeSpansItsChildrenAndRunsThemBackwardsWhenReversed) {
+  Recorder first(&ILinearInterpoler::mInstance, 0, 10, 200, 0);
+  Recorder second(&ILinearInterpoler::mInstance, 20, 30, 200, 300);
+  cHM_CompositeAnimation composite(0, 1, 0);
+  EXPECT_TRUE(composite.addAnimation(&first));
+  EXPECT_TRUE(composite.addAnimation(&second));
+  EXPECT_EQ(composite.getDuration(), 500u);
+  EXPECT_FALSE(composite.addAnimation(&first));  // already a child
+  cHM_CompositeAnimation other(0, 1, 0);
+  EXPECT_FALSE(other.addAnimation(&second));  // linked elsewhere
+  EXPECT_FALSE(other.hasAnimation(&second));
+
+  frameAt(0);
+  composite.start(true, 0);
+  std::vector<int> order;  // which child changed in each frame
+  for (uint64_t t = 0; t <= 520; t += 20) {
+    const size_t f = first.values.size(), s = second.values.size();
+    frameAt(t);
+    if (second.values.size() > s && first.values.size() == f) order.push_back(2);
+    if (first.values.size() > f && second.values.size() == s) order.push_back(1);
+  }
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(order.front(), 2);
+  EXPECT_EQ(order.back(), 1);
+  EXPECT_EQ(first.values.back(), 0);  // the first child ends at its begin value
+  EXPECT_TRUE(first.isStopped());
+  EXPECT_TRUE(composite.isStopped());
+
+  composite.removeAnimation(&second);
+  EXPECT_EQ(composite.getDuration(), 200u);
+}
+
+TEST_F(Timing, RemainingTimeAndRestart) {
+  Recorder a(&ILinearInterpoler::mInstance, 0, 100, 400);
+  EXPECT_EQ(a.getRemainingTime(), 0u);
+  frameAt(0);  // player time 0: still a real start, not "unscheduled"
+  a.start(false, 0);
+  EXPECT_TRUE(a.isScheduled());
+  EXPECT_EQ(a.getRemainingTime(), 400u);
+  frameAt(300);
+  EXPECT_EQ(a.getRemainingTime(), 100u);
+  a.start(false, 0);  // begins again from its beginning
+  frameAt(400);
+  EXPECT_EQ(a.values.back(), 25);
+  a.stop();
+  EXPECT_FALSE(a.isScheduled());
+  EXPECT_EQ(a.getRemainingTime(), 0u);
+}
+
+TEST_F(Timing, PlayerTimeIsSixtyFourBitPastFortyNineDays) {
+  Recorder a(&ILinearInterpoler::mInstance, 0, 100, 1000);
+  const uint64_t late = 50ull * 24 * 3600 * 1000;  // past 2^32 ms
+  frameAt(late);
+  EXPECT_EQ(player->getTime(), late);
+  a.start(false, 0);
+  frameAt(late + 500);
+  frameAt(late + 1000);
+  EXPECT_EQ(a.values, (std::vector<int32_t>{50, 100}));
+}
+
+}  // namespace
