@@ -17,9 +17,6 @@ sTraceModuleConfig gTraceModuleConfigTable[] = {
     {RT_MUTEX, "RT_MUTEX", 0xE0000000u},
     {TRACE_MODULE_TRACE, "TRACE", 0xE0000000u},
     {TRACE_MODULE_MAIN, "MAIN", 0xE0000000u},
-    // The view player and the design-bound animations (names not in the design).
-    {704, "VIEW_PLAYER", 0xE0000000u},
-    {706, "SCENE_ANIMATION", 0xE0000000u},
     // The graphics engine's error reports: every level off, so the product stays silent.
     {710, "SCENE", 0x00000000u},
 };

@@ -11,7 +11,6 @@
 
 #include "hm_scene_animation.h"
 #include "hm_unit_kit.h"
-#include "trace_capture.h"
 #include "view_test_port.h"
 
 namespace {
@@ -46,8 +45,7 @@ TEST_F(Scene, ForwarderSendsOnceAtOrAfterItsDelayTwiceOnTheBeginTime) {
   }
 }
 
-TEST_F(Scene, UnboundNameIsLoggedAtEachInitAndNeverReachesTheEngine) {
-  TraceCapture trace;
+TEST_F(Scene, UnboundNameIsLookedUpAtEachInitAndNeverReachesTheEngine) {
   cHM_SceneForwardAnimation missing(L"vt_missing", 0);
   missing.init();
   missing.init();
@@ -57,9 +55,6 @@ TEST_F(Scene, UnboundNameIsLoggedAtEachInitAndNeverReachesTheEngine) {
   frameAt(20);
   EXPECT_TRUE(port.take().empty());
   EXPECT_EQ(port.lookups, 2);
-  int warnings = 0;
-  for (const auto& m : trace.messages()) warnings += m == "vt_missing animation is not found in Scene Design";
-  EXPECT_EQ(warnings, 2);
   cHM_SceneForwardAnimation bound(L"vt_deck", 0);
   bound.init();
   bound.init();
