@@ -79,7 +79,10 @@ uint64_t cHM_ViewAnimation::getRemainingTime() const {
 void cHM_ViewAnimation::setState(uint32_t state) {
   if (state == mState) return;
   mState = state;
-  if (state == stateFinished && mListener != nullptr) cHM_ViewPlayer::getInstance()->queueListener(mListener);
+  if (state == stateFinished && mListener != nullptr) {
+    mListener->mFinished = this;
+    cHM_ViewPlayer::getInstance()->queueListener(mListener);
+  }
 }
 
 void cHM_ViewAnimation::insertAfter(cHM_ViewAnimation* animation) {

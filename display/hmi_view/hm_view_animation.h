@@ -11,10 +11,15 @@
 
 class cHM_ViewAnimation;
 
+// Told, in the player thread after the frame's flush, that an animation it
+// listens to has finished; a listener queued twice in one frame runs once,
+// with the animation that finished last.
 class cHM_ViewAnimationListener {
  public:
   virtual void onAnimationFinished(cHM_ViewAnimation* animation) = 0;
   cHM_ViewAnimationListener* mNext = nullptr;
+  cHM_ViewAnimation* mFinished = nullptr;
+  bool mQueued = false;
 
  protected:
   ~cHM_ViewAnimationListener() = default;

@@ -81,7 +81,7 @@ class SceneLog {
 };
 
 std::string Prefix() {
-  cHM_ViewPlayer* player = cHM_ViewPlayer::mSingleton;
+  cHM_ViewPlayer* player = __atomic_load_n(&cHM_ViewPlayer::mSingleton, __ATOMIC_ACQUIRE);
   const unsigned long long t = player != nullptr ? player->getTime() : 0;
   return "t=" + std::to_string(t) + " ";
 }
@@ -225,7 +225,7 @@ cHM_ViewPlayer::~cHM_ViewPlayer() {
 void cHM_ViewPlayer::stopAtExit() {
   // Static unit objects are destroyed after this runs: the thread must be gone.
   cHM_ViewPlayer* player = __atomic_load_n(&mSingleton, __ATOMIC_ACQUIRE);
-  if (player != nullptr && player->isRunning()) player->cHM_Thread::stop(true);
+  if (player != nullptr && player->isRunning() && !player->isCurrentThread()) player->cHM_Thread::stop(true);
 }
 
 void cHM_ViewPlayer::start() {
@@ -262,7 +262,7 @@ void cHM_ViewPlayer::stop() {
 
 void cHM_ViewPlayer::show() {
   mPort->displayEnable(1);
-  mOutputOn = 1;
+  mOutputOn.store(1);
 }
 
 void cHM_ViewPlayer::hide() {
@@ -317,6 +317,8 @@ void cHM_ViewPlayer::removeAnimation(cHM_ViewAnimation* animation, cHM_Mutex* mu
 }
 
 void cHM_ViewPlayer::queueListener(cHM_ViewAnimationListener* listener) {
+  if (listener->mQueued) return;  // listed once: a second link would close a loop
+  listener->mQueued = true;
   listener->mNext = nullptr;
   if (mNotifyTail == nullptr) {
     mNotifyHead = listener;
@@ -362,7 +364,8 @@ void cHM_ViewPlayer::runCycle() {
   while (listener != nullptr) {
     cHM_ViewAnimationListener* next = listener->mNext;
     listener->mNext = nullptr;
-    listener->onAnimationFinished(nullptr);
+    listener->mQueued = false;
+    listener->onAnimationFinished(listener->mFinished);
     listener = next;
   }
   const uint64_t frameEnd = mPort->nowNs();

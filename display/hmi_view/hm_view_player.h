@@ -9,6 +9,7 @@
 // view side pass through the port and are serialised there.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cwchar>
 #include <mutex>
@@ -121,7 +122,7 @@ class cHM_ViewPlayer : public cHM_WatchedThread {
   int32_t mConnection = -1;
   bool mConnected = false;
   uint32_t mStarted = 0;
-  uint32_t mOutputOn = 0;
+  std::atomic<uint32_t> mOutputOn{0};  // written by the logic task
   uint32_t mLayerUpdatesEnabled = 0;
   uint32_t mSkipFirstFlush = 1;
   uint64_t mLastFrameTime = 0;

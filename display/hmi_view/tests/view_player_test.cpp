@@ -100,23 +100,30 @@ TEST_F(Player, AnimationStartedTwiceIsListedOnceAtTheEnd) {
 TEST_F(Player, FinishedAnimationLeavesTheListAndItsListenerRunsAfterTheFlush) {
   struct Listener : cHM_ViewAnimationListener {
     explicit Listener(ViewTestPort& p) : port(p) {}
-    void onAnimationFinished(cHM_ViewAnimation*) override { flushesSeen.push_back(port.flushes); }
+    void onAnimationFinished(cHM_ViewAnimation* animation) override {
+      flushesSeen.push_back(port.flushes);
+      finished.push_back(animation);
+    }
     ViewTestPort& port;
     std::vector<int> flushesSeen;
+    std::vector<cHM_ViewAnimation*> finished;
   };
   Listener listener(port);
-  Nothing a(100), keep(1000);
+  Nothing a(100), keep(1000), also(100);
   a.setListener(&listener);
+  also.setListener(&listener);
   player->connect();
   player->show();
   frameAt(0);
   a.start(false, 0);
   keep.start(false, 0);
+  also.start(false, 0);
   frameAt(50);
   EXPECT_TRUE(listener.flushesSeen.empty());
   frameAt(100);
   EXPECT_EQ(List(player), (std::vector<cHM_ViewAnimation*>{&keep}));
-  EXPECT_EQ(listener.flushesSeen, (std::vector<int>{3}));  // after this frame's flush
+  EXPECT_EQ(listener.flushesSeen, (std::vector<int>{3}));  // after this frame's flush, once
+  EXPECT_EQ(listener.finished, (std::vector<cHM_ViewAnimation*>{&also}));
   frameAt(150);
   EXPECT_EQ(listener.flushesSeen.size(), 1u);
 }
