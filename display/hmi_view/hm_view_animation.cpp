@@ -60,6 +60,11 @@ void cHM_ViewAnimation::reset(bool reversed) {
 }
 
 int cHM_ViewAnimation::start(bool reverse, uint64_t delay) {
+  if (mParent != nullptr) {
+    // A composite's child runs on the composite's time line only.
+    HM_TRACE_ERROR(kModuleViewAnimation, "cHM_ViewAnimation::%s(this=%p) assert", "start", static_cast<void*>(this));
+    return 0;
+  }
   cHM_ViewPlayer* player = cHM_ViewPlayer::getInstance();
   player->unschedule(this);
   mReverse = reverse;
@@ -137,7 +142,8 @@ cHM_CompositeAnimation::cHM_CompositeAnimation(uint64_t timeOffset, int32_t repe
     : cHM_ViewAnimation(0, timeOffset, repeatCount, period) {}
 
 bool cHM_CompositeAnimation::addAnimation(cHM_ViewAnimation* child) {
-  const bool childTaken = child == nullptr || child == this || child->isLinked() || child == mFirst;
+  const bool childTaken =
+      child == nullptr || child == this || child->mParent != nullptr || child->mScheduled || child->isLinked();
   if (childTaken || isLinked()) {
     HM_TRACE_ERROR(kModuleViewAnimation, "cHM_CompositeAnimation::%s(this=%p) assert", "addAnimation",
                    static_cast<void*>(this));
@@ -151,6 +157,7 @@ bool cHM_CompositeAnimation::addAnimation(cHM_ViewAnimation* child) {
     mLast->insertAfter(child);
   }
   mLast = child;
+  child->mParent = this;
   const uint64_t childEnd = child->getEndTime();
   if (childEnd > mDuration) mDuration = childEnd;
   return true;
@@ -162,6 +169,7 @@ void cHM_CompositeAnimation::removeAnimation(cHM_ViewAnimation* child) {
   if (mLast == child) mLast = child->mPrevious;
   const uint64_t childEnd = child->getEndTime();
   child->unlink();
+  child->mParent = nullptr;
   if (childEnd == mDuration) {
     uint64_t longest = 0;
     for (cHM_ViewAnimation* c = mFirst; c != nullptr; c = c->mNext) {
@@ -172,6 +180,7 @@ void cHM_CompositeAnimation::removeAnimation(cHM_ViewAnimation* child) {
 }
 
 bool cHM_CompositeAnimation::hasAnimation(const cHM_ViewAnimation* child) const {
+  if (child == nullptr || child->mParent != this) return false;
   for (const cHM_ViewAnimation* c = mFirst; c != nullptr; c = c->mNext) {
     if (c == child) return true;
   }
@@ -184,6 +193,7 @@ void cHM_CompositeAnimation::clear() {
   while (c != nullptr) {
     cHM_ViewAnimation* next = c->mNext;
     c->unlink();
+    c->mParent = nullptr;
     c->onDetached();
     c = next;
   }

@@ -10,6 +10,7 @@
 #include "hm_interpolators.h"
 
 class cHM_ViewAnimation;
+class cHM_CompositeAnimation;
 
 // Told, in the player thread after the frame's flush, that an animation it
 // listens to has finished; a listener queued twice in one frame runs once,
@@ -50,7 +51,8 @@ class cHM_ViewAnimation {
   virtual void apply(uint64_t elapsed) = 0;
 
   // Unschedules, sets reverse, resets and schedules at player time + delay;
-  // restarting a running animation begins it again. Returns 1.
+  // restarting a running animation begins it again. Returns 1; a composite's
+  // child is refused (0, with an error line).
   int start(bool reverse, uint64_t delay);
 
   uint64_t getRemainingTime() const;
@@ -59,6 +61,8 @@ class cHM_ViewAnimation {
   // On the player's play list (or started and not yet removed).
   bool isScheduled() const { return mScheduled; }
   bool isLinked() const { return mNext != nullptr || mPrevious != nullptr; }
+  // The composite this animation is a child of, or null.
+  const cHM_CompositeAnimation* getParent() const { return mParent; }
   void setListener(cHM_ViewAnimationListener* listener) { mListener = listener; }
   void setState(uint32_t state);
   uint32_t getState() const { return mState; }
@@ -91,6 +95,8 @@ class cHM_ViewAnimation {
   cHM_ViewAnimationListener* mListener = nullptr;
   // Set while listed; the player and the logic task both read it.
   std::atomic<bool> mScheduled{false};
+  // Set while a composite's child: such an animation is never listed itself.
+  cHM_CompositeAnimation* mParent = nullptr;
 
   friend class cHM_ViewPlayer;
   friend class cHM_CompositeAnimation;
@@ -129,8 +135,9 @@ class cHM_CompositeAnimation : public cHM_ViewAnimation {
   void reset(bool reversed) override;
   void dump(int indent) override;
   void apply(uint64_t elapsed) override;
-  // Refuses (with an error line) a child that is linked elsewhere, or any
-  // child while the composite itself is listed.
+  // Refuses (with an error line) a child that is already a composite's child
+  // or on the player's list, or the composite itself; one added while the
+  // composite is listed is taken after the same error line.
   virtual bool addAnimation(cHM_ViewAnimation* child);
   virtual void removeAnimation(cHM_ViewAnimation* child);
   virtual bool hasAnimation(const cHM_ViewAnimation* child) const;

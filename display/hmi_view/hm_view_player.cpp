@@ -293,6 +293,12 @@ void cHM_ViewPlayer::schedule(cHM_ViewAnimation* animation) {
 void cHM_ViewPlayer::unschedule(cHM_ViewAnimation* animation) { removeAnimation(animation, mAnimationMutex); }
 
 void cHM_ViewPlayer::addAnimation(cHM_ViewAnimation* animation, cHM_Mutex* mutex) {
+  if (animation->getParent() != nullptr) {
+    // Its links belong to its composite: listing it would join two lists.
+    HM_TRACE_ERROR(kModulePlayer, "cHM_ViewPlayer::%s(%p): a composite's child", "addAnimation",
+                   static_cast<void*>(animation));
+    return;
+  }
   if (mutex != nullptr) mutex->lock();
   if (animation->isLinked() || animation == mPlayHead) removeAnimation(animation, nullptr);
   if (mPlayTail == nullptr) {

@@ -141,6 +141,20 @@ TEST_F(Timing, CompositeSpansItsChildrenAndRunsThemBackwardsWhenReversed) {
   cHM_CompositeAnimation other(0, 1, 0);
   EXPECT_FALSE(other.addAnimation(&second));  // linked elsewhere
   EXPECT_FALSE(other.hasAnimation(&second));
+  // An animation without neighbours is still taken: the only child of another
+  // composite, or the only animation on the player's list.
+  Recorder only(&ILinearInterpoler::mInstance, 0, 1, 10);
+  Recorder listed(&ILinearInterpoler::mInstance, 0, 1, 10);
+  EXPECT_TRUE(other.addAnimation(&only));
+  EXPECT_FALSE(composite.addAnimation(&only));
+  EXPECT_EQ(only.start(false, 0), 0);  // a child runs on its composite's time line only
+  EXPECT_EQ(player->playListHead(), nullptr);
+  listed.start(false, 0);
+  EXPECT_FALSE(other.addAnimation(&listed));
+  listed.stop();
+  other.clear();
+  EXPECT_EQ(only.getParent(), nullptr);
+  EXPECT_EQ(composite.getDuration(), 500u);
 
   frameAt(0);
   composite.start(true, 0);
