@@ -16,7 +16,13 @@ int32_t Lookup(const wchar_t* name) {
   return index;
 }
 
+// A view bound to no design animation sends nothing; one whose name was not
+// found shows in the scene log as unbound.
 void Send(const wchar_t* name, int32_t index, int32_t value) {
+  if (index == -1) {
+    if (name != nullptr) HmViewSceneLogUnbound(name);
+    return;
+  }
   cHM_ViewPlayer* player = cHM_ViewPlayer::getInstance();
   player->port()->sendValue(player->getConnection(), index, value);
   HmViewSceneLogValue(name, value);
@@ -140,7 +146,7 @@ void cHm_SceneView::setAnimation(const wchar_t* name) {
 void cHm_SceneView::applyOpacity(int32_t parentOpacity) {
   const int32_t before = mEffective;
   cHm_BaseView::applyOpacity(parentOpacity);
-  if (mEffective != before && mIndex != -1) Send(mName, mIndex, mEffective * 100 / 255);
+  if (mEffective != before) Send(mName, mIndex, mEffective * 100 / 255);
 }
 
 void cHm_SceneLayerView::update(int32_t parentOpacity, bool force) {
@@ -171,7 +177,7 @@ void cHm_SceneToggleView::setAnimation(const wchar_t* name, int32_t threshold) {
 void cHm_SceneToggleView::applyOpacity(int32_t parentOpacity) {
   const int32_t before = mEffective;
   cHm_BaseView::applyOpacity(parentOpacity);
-  if (mEffective == before || mIndex == -1) return;
+  if (mEffective == before) return;
   const bool wasOn = before >= mThreshold;
   const bool isOn = mEffective >= mThreshold;
   if (wasOn != isOn) Send(mName, mIndex, isOn ? 1 : 0);
@@ -186,7 +192,7 @@ void cHm_SceneStateView::setAnimation(const wchar_t* name, int32_t state) {
 void cHm_SceneStateView::applyOpacity(int32_t parentOpacity) {
   const int32_t before = mEffective;
   cHm_BaseView::applyOpacity(parentOpacity);
-  if (mEffective != before && mEffective >= 1 && mIndex != -1) Send(mName, mIndex, mState);
+  if (mEffective != before && mEffective >= 1) Send(mName, mIndex, mState);
 }
 
 void cHm_SceneLayerAlphaView::applyOpacity(int32_t parentOpacity) {

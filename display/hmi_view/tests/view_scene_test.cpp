@@ -11,6 +11,7 @@
 
 #include "hm_scene_animation.h"
 #include "hm_unit_kit.h"
+#include "hm_views.h"
 #include "view_test_port.h"
 
 namespace {
@@ -159,13 +160,21 @@ TEST_F(Scene, SceneLogRecordsEverySend) {
   cHm_DriverLayerCalibration calibration(3, 0, 0, 0, 0, 1, 0, &ILinearInterpoler::mInstance);
   calibration.setPosition(1, 2);
   calibration.start(false, 0);
+  cHm_SceneLayerView layer(5, 100, 100, true);
+  layer.setAnimation(L"vt_missing");
+  player->setRootView(&layer);
   frameAt(1300);
+  layer.setVisible(false);
+  frameAt(1310);
+  player->setRootView(nullptr);
   std::ifstream in(path);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
-  const std::vector<std::string> tail(lines.end() - std::min<size_t>(lines.size(), 4), lines.end());
+  const std::vector<std::string> tail(lines.end() - std::min<size_t>(lines.size(), 9), lines.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"t=1250 vt_deck 7", "t=1250 vt_text \"Z\xc3\xbcrich\"",
-                                            "t=1250 unbound vt_missing", "t=1300 layer 3 position 1 2"}));
+                                            "t=1250 unbound vt_missing", "t=1300 layer 3 position 1 2",
+                                            "t=1300 unbound vt_missing", "t=1300 layer 5 show", "t=1300 layer 5 alpha 255",
+                                            "t=1310 unbound vt_missing", "t=1310 layer 5 hide"}));
 }
 
 TEST(UnitKit, TransitionDelaysBlankTextAndColourOffset) {

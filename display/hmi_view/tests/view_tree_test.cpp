@@ -72,15 +72,17 @@ TEST_F(Tree, StateViewSendsItsStateOnEveryPositiveFadeStep) {
 
 TEST_F(Tree, HideRightAfterShowCancelsAFadeInNotYetBegun) {
   cHm_ClassicView view(100, 100, false);
-  frameAt(0);
-  view.show(50);
-  EXPECT_TRUE(view.fadeIn().isScheduled());
-  EXPECT_EQ(view.hide(0), 0u);
-  EXPECT_FALSE(view.fadeIn().isScheduled());
-  EXPECT_FALSE(view.fadeOut().isScheduled());
-  EXPECT_FALSE(view.isVisible());
-  frameAt(200);
-  EXPECT_EQ(view.getOpacity(), 0);
+  for (uint64_t delay : {0, 50}) {
+    frameAt(0);
+    view.show(delay);
+    EXPECT_TRUE(view.fadeIn().isScheduled());
+    EXPECT_EQ(view.hide(0), 0u);
+    EXPECT_FALSE(view.fadeIn().isScheduled()) << delay;
+    EXPECT_FALSE(view.fadeOut().isScheduled()) << delay;
+    EXPECT_FALSE(view.isVisible());
+    frameAt(200);
+    EXPECT_EQ(view.getOpacity(), 0);
+  }
 
   // Once the fade-in has begun, the fade-out waits for its end.
   view.show(0);
