@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "design_viewtest_ids.h"
@@ -30,9 +31,12 @@ class ViewEngine : public ::testing::Test {
     soc::display::step_retrace(1);
   }
   void TearDown() override {
-    // The last flushed frame is shown before the close, which waits for its flip.
-    display_test::run_lists();
-    soc::display::step_retrace(1);
+    // The disconnect flushes what is still damaged and the close waits for its
+    // flip: the last frame is drawn and shown first.
+    if (sceneApiFlush(0) == 0) {
+      display_test::run_lists();
+      soc::display::step_retrace(1);
+    }
     cHM_ViewPlayer::destroyInstance();  // output off, disconnects
     sceneTargetClose();
     soc::display::reset_for_test();
@@ -69,6 +73,28 @@ TEST_F(ViewEngine, BoundObjectsSendTheirValuesThroughTheFrame) {
   EXPECT_EQ(value, 40);
   EXPECT_TRUE(deck.isStopped());
   EXPECT_TRUE(level.isStopped());
+}
+
+TEST_F(ViewEngine, LookupsOfTheLogicTaskAndTheFramesOfThePlayerShareTheEngine) {
+  // The player thread sends every frame while this thread, like the logic task
+  // at a unit's first use, looks names up and starts forwarders.
+  cHM_ConfigurableAnimation level(L"vt_level", &ILinearInterpoler::mInstance, 0, 100, 1000);
+  cHM_SceneForwardAnimation deck(L"vt_deck", 0);
+  level.init();
+  deck.init();
+  level.start(false, 0);
+  player->start();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+  for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
+    cHM_SceneForwardAnimation missing(L"vt_missing", 0);
+    missing.init();  // a name not in the design is looked up at every init
+    deck.setValue(1 + i % 2);
+    deck.start(false, 0);
+    usleep(500);
+  }
+  player->cHM_Thread::stop(true);  // the thread only: the fixture disconnects
+  EXPECT_TRUE(deck.isStopped());
+  EXPECT_GT(level.getValue(), 0);
 }
 
 }  // namespace

@@ -2,8 +2,13 @@
 // layer-update gate, listeners after the flush, and start and stop.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hm_view_player.h"
@@ -19,6 +24,22 @@ class Nothing : public cHM_ViewAnimation {
 };
 
 class Player : public ::testing::Test, public PlayerFixtureBase {};
+
+// A unit object built before main whose destructor gives a still running
+// player thread time to reach it.
+std::atomic<bool> gProbeDestroyed{false};
+class ExitProbe : public cHM_ViewAnimation {
+ public:
+  ExitProbe() : cHM_ViewAnimation(1000000, 0, 1, 0) {}
+  ~ExitProbe() override {
+    gProbeDestroyed = true;
+    usleep(30000);
+  }
+  void apply(uint64_t) override {
+    if (gProbeDestroyed) _exit(3);
+  }
+};
+ExitProbe gExitProbe;
 
 std::vector<cHM_ViewAnimation*> List(cHM_ViewPlayer* p) {
   std::vector<cHM_ViewAnimation*> out;
@@ -164,6 +185,33 @@ TEST_F(Player, EntryFunctionsDriveTheSingleton) {
   EXPECT_EQ(cHM_ViewPlayer::mSingleton, nullptr);
   player = cHM_ViewPlayer::getInstance();  // a new one
   EXPECT_FALSE(player->isOutputOn());
+}
+
+TEST_F(Player, ExitEndsThePlayerThreadBeforeUnitObjectsAreDestroyed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        port.realSleep = true;
+        player->start();
+        gExitProbe.start(false, 0);
+        usleep(20000);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST(PlayerSingleton, AskedFromTwoThreadsAtOnceIsBuiltOnce) {
+  ViewTestPort port;
+  cHM_ViewPort::set(&port);
+  for (int round = 0; round < 20; ++round) {
+    cHM_ViewPlayer* other = nullptr;
+    std::thread thread([&other] { other = cHM_ViewPlayer::getInstance(); });
+    cHM_ViewPlayer* mine = cHM_ViewPlayer::getInstance();
+    thread.join();
+    EXPECT_EQ(mine, other);
+    cHM_ViewPlayer::destroyInstance();
+  }
+  cHM_ViewPort::set(nullptr);
 }
 
 }  // namespace
