@@ -341,9 +341,9 @@ void cHM_ViewPlayer::waitForCycle() {
 void cHM_ViewPlayer::runCycle() {
   const uint64_t frameStart = mPort->nowNs();
   mAnimationMutex->lock();
-  if (mPaused != 0) {
+  if (__atomic_load_n(&mPaused, __ATOMIC_RELAXED) != 0) {
     mPauseMutex->lock();
-    if (mPaused != 0) mPauseCondition->wait(*mPauseMutex);
+    if (__atomic_load_n(&mPaused, __ATOMIC_RELAXED) != 0) mPauseCondition->wait(*mPauseMutex);
     mPauseMutex->unlock();
   }
   const uint64_t now = getTime();

@@ -126,16 +126,32 @@ TEST_F(Scene, ValuesAndTextsWrittenWhileListedReachTheNextFrameIntact) {
   for (int i = 0; i < 300; ++i) {
     text.setText(i % 2 == 0 ? L"odd and long enough to grow" : L"even", 5 + i % 40);
     deck.setValue(i);
-    text.start(false, 0);
-    deck.start(false, 0);
+    if (i % 3 != 0) {  // else written while still listed
+      text.start(false, 0);
+      deck.start(false, 0);
+    }
     if (i % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  // The clock stands on their begin time: both are listed and sent every frame
+  // until it moves on. The last value and text written are the ones sent last.
+  deck.setValue(9999);
+  text.setText(L"last", 30);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  port.advanceUs(1000);
+  for (int i = 0; i < 2000 && !(deck.isStopped() && text.isStopped()); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   player->stop();
+  std::string lastText, lastValue;
   for (const auto& line : port.take()) {
     if (line.rfind("5=", 0) == 0) {
       EXPECT_EQ(line.back(), '"') << line;
+      lastText = line;
     }
+    if (line.rfind("4=", 0) == 0) lastValue = line;
   }
+  EXPECT_EQ(lastText, "5=\"last\"");
+  EXPECT_EQ(lastValue, "4=9999");
 }
 
 TEST_F(Scene, SceneLogRecordsEverySend) {
