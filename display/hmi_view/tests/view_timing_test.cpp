@@ -2,9 +2,12 @@
 // composite animations, stepped frame by frame at exact player times.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
+#include "hm_scene_animation.h"
 #include "hm_view_animation.h"
+#include "hm_views.h"
 #include "view_test_port.h"
 
 namespace {
@@ -44,6 +47,65 @@ TEST(Interpolators, ValuesAtTheirKeyTimes) {
   // Ranges whose 32-bit product would overflow still interpolate.
   EXPECT_EQ(lin.interpolate(-2000000000, 2000000000, 500, 1000), 0);
   EXPECT_EQ(lin.interpolate(0, 100, 1, 0), 100);  // a zero duration divides by 1
+}
+
+// The interpolators in plain 32-bit arithmetic; ok is cleared by any overflow.
+struct Int32Reference {
+  bool ok = true;
+  int32_t add(int32_t a, int32_t b) {
+    int32_t r = 0;
+    ok = ok && !__builtin_add_overflow(a, b, &r);
+    return r;
+  }
+  int32_t sub(int32_t a, int32_t b) {
+    int32_t r = 0;
+    ok = ok && !__builtin_sub_overflow(a, b, &r);
+    return r;
+  }
+  int32_t mul(int32_t a, int32_t b) {
+    int32_t r = 0;
+    ok = ok && !__builtin_mul_overflow(a, b, &r);
+    return r;
+  }
+  int32_t linear(int32_t b, int32_t e, int32_t t, int32_t d) { return add(b, mul(sub(e, b), t) / d); }
+  int32_t damper(int32_t b, int32_t e, int32_t t, int32_t d) {
+    const int32_t lagged = t > 33 ? t - 33 : t;
+    const int32_t v = add(b, mul(sub(e, b), lagged) / d);
+    return add(v, mul(t, sub(e, v)) / d);
+  }
+  int32_t angle(int32_t t, int32_t d, int32_t times, int32_t offset) {
+    return add(mul(times, mul(sub(d, t), 65536) / d), offset);
+  }
+  int32_t sineDamper(int32_t b, int32_t e, int32_t t, int32_t d) {
+    const int32_t s = fixedSin(angle(t, d, 180, 90 << 16));
+    return add(add(e, b) >> 1, mul(sub(e, b) >> 1, s) >> 16);
+  }
+  int32_t cycle(int32_t b, int32_t e, int32_t s) { return add(add(e, b), mul(sub(e, b), s) >> 16) >> 1; }
+  int32_t cosine(int32_t b, int32_t e, int32_t t, int32_t d) { return cycle(b, e, fixedSin(angle(t, d, 360, 90 << 16))); }
+  int32_t sine(int32_t b, int32_t e, int32_t t, int32_t d) { return cycle(b, e, fixedSin(angle(t, d, 360, 0))); }
+};
+
+TEST(Interpolators, EqualTheirThirtyTwoBitFormulasWhereThoseDoNotOverflow) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int32_t> value(-40000, 40000), duration(1, 30000);
+  int compared = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const int32_t b = value(random), e = value(random), d = duration(random);
+    const int32_t t = std::uniform_int_distribution<int32_t>(0, d)(random);
+    Int32Reference ref;
+    const int32_t expected[5] = {ref.linear(b, e, t, d), ref.damper(b, e, t, d), ref.sineDamper(b, e, t, d),
+                                 ref.cosine(b, e, t, d), ref.sine(b, e, t, d)};
+    if (!ref.ok) continue;
+    ++compared;
+    const IInterpoler* interpolators[5] = {&ILinearInterpoler::mInstance, &IDamper::mInstance,
+                                           &ISineDamper::mInstance, &ICosineInterpoler::mInstance,
+                                           &ISineInterpoler::mInstance};
+    for (int k = 0; k < 5; ++k) {
+      ASSERT_EQ(interpolators[k]->interpolate(b, e, t, d), expected[k]) << k << ": " << b << " " << e << " " << t
+                                                                         << " " << d;
+    }
+  }
+  EXPECT_GT(compared, 1000);
 }
 
 TEST(FixedPoint, SineTableAndFunctions) {
@@ -128,6 +190,14 @@ TEST_F(Timing, ZeroDurationOfAnInterpolatingAnimationIsOneMillisecond) {
   a.start(false, 0);
   frameAt(20);
   EXPECT_EQ(a.values, (std::vector<int32_t>{50}));
+  // Fades and layer moves interpolate too; forwarders keep their 0.
+  cHm_ClassicView view(0, 0, false);
+  cHm_DriverLayerCalibration layer(1, 0, 0, 0, 0, 0, 0, &ILinearInterpoler::mInstance);
+  cHM_SceneForwardAnimation deck(L"vt_deck", 0);
+  EXPECT_EQ(view.fadeIn().getDuration(), 1u);
+  EXPECT_EQ(view.fadeOut().getDuration(), 1u);
+  EXPECT_EQ(layer.getDuration(), 1u);
+  EXPECT_EQ(deck.getDuration(), 0u);
 }
 
 TEST_F(Timing, CompositeSpansItsChildrenAndRunsThemBackwardsWhenReversed) {
