@@ -222,8 +222,15 @@ cHM_SceneForwardAnimation gEarlyDeck(L"vt_deck", 0);
 cHM_ConfigurableAnimation gEarlyLevel(L"vt_level", &ISineDamper::mInstance, 0, 100, 200);
 const tHmUnitObject gUnitObjects[] = {{&gEarlyDeck, nullptr}, {nullptr, &gEarlyLevel}};
 cHm_UnitKit gUnit(gUnitObjects, 2);
+cHm_SceneLayerView gEarlyView(2, 100, 100, false);
+cHm_DriverLayerCalibration gEarlyCalibration(1, 0, 0, 0, 0, 1, 0, &ILinearInterpoler::mInstance);
+cHM_CompositeAnimation gEarlyComposite(0, 1, 0);
+// Read after the objects above are built: none of them built the player.
+const bool gNoPlayerBeforeMain = cHM_ViewPlayer::mSingleton == nullptr;
 
 TEST_F(Scene, UnitBindsAllItsNamesAtItsFirstEntryOnly) {
+  EXPECT_TRUE(gNoPlayerBeforeMain);
+  EXPECT_EQ(port.lookups, 0);
   EXPECT_EQ(gEarlyDeck.getIndex(), -1);
   EXPECT_TRUE(gUnit.init());
   EXPECT_FALSE(gUnit.init());
