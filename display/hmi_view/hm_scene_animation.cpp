@@ -43,17 +43,18 @@ void cHM_SceneAnimation::dump(int indent) {
 
 void cHM_SceneEventAnimation::init() {
   resolve();
-  mValue = mBegin;
+  mValue = mBegin.load();
 }
 
 void cHM_SceneEventAnimation::apply(uint64_t elapsed) {
-  mValue = interpolateAt(elapsed);
-  sendValue(mValue);
+  const int32_t value = interpolateAt(elapsed);
+  mValue = value;
+  sendValue(value);
 }
 
 void cHM_SceneEventAnimation::dump(int indent) {
   HM_TRACE_INFO(kModuleScene, "%*s%s:%p (begin=%d, end=%d, value=%d)", indent, "", "SceneEventAnimation",
-                static_cast<void*>(static_cast<cHM_EventAnimation*>(this)), mBegin, mEnd, mValue);
+                static_cast<void*>(static_cast<cHM_EventAnimation*>(this)), mBegin.load(), mEnd.load(), mValue.load());
   cHM_SceneAnimation::dump(indent);
   cHM_EventAnimation::dump(indent);
 }

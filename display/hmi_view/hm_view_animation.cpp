@@ -127,12 +127,13 @@ void cHM_EventAnimation::setDuration(uint64_t duration) { mDuration = duration =
 
 int32_t cHM_EventAnimation::interpolateAt(uint64_t elapsed) const {
   const IInterpoler* interpoler = mInterpoler != nullptr ? mInterpoler : &ILinearInterpoler::mInstance;
-  return interpoler->interpolate(mBegin, mEnd, static_cast<int32_t>(elapsed), static_cast<int32_t>(mDuration));
+  return interpoler->interpolate(mBegin.load(), mEnd.load(), static_cast<int32_t>(elapsed),
+                                 static_cast<int32_t>(mDuration));
 }
 
 void cHM_EventAnimation::dump(int indent) {
   HM_TRACE_INFO(kModuleEventAnimation, "%*s%s:%p (begin=%d, end=%d, value=%d)", indent, "", "EventAnimation",
-                static_cast<void*>(this), mBegin, mEnd, mValue);
+                static_cast<void*>(this), mBegin.load(), mEnd.load(), mValue.load());
   cHM_ViewAnimation::dump(indent);
 }
 

@@ -108,7 +108,7 @@ class cHM_EventAnimation : public cHM_ViewAnimation {
                      uint64_t timeOffset, int32_t repeatCount, uint64_t period);
   void setDuration(uint64_t duration) override;
   void dump(int indent) override;
-  virtual void init() { mValue = mBegin; }
+  virtual void init() { mValue = mBegin.load(); }
   virtual void setBegin(int32_t v) { mBegin = v; }
   virtual void setEnd(int32_t v) { mEnd = v; }
   virtual const IInterpoler* getInterpoler() const { return mInterpoler; }
@@ -122,9 +122,12 @@ class cHM_EventAnimation : public cHM_ViewAnimation {
   // The interpolated value at elapsed (begin to end over the duration).
   int32_t interpolateAt(uint64_t elapsed) const;
 
-  int32_t mBegin;
-  int32_t mEnd;
-  int32_t mValue;
+  // Written by the logic task while the animation may be listed, read by the
+  // player (and the value the other way round): the next frame takes the last
+  // one written.
+  std::atomic<int32_t> mBegin;
+  std::atomic<int32_t> mEnd;
+  std::atomic<int32_t> mValue;
   const IInterpoler* mInterpoler;
 };
 

@@ -35,11 +35,10 @@ cHM_ViewPort* Port() { return cHM_ViewPlayer::getInstance()->port(); }
 // ---- base -------------------------------------------------------------------------
 
 void cHm_BaseView::update(int32_t parentOpacity, bool force) {
-  const bool changed = mDirty != 0 || force;
-  if (changed) {
-    applyOpacity(parentOpacity);
-    mDirty = 0;
-  }
+  // Taken before the opacity is read: a change written meanwhile stays for the
+  // next frame.
+  const bool changed = mDirty.exchange(0, std::memory_order_acquire) != 0 || force;
+  if (changed) applyOpacity(parentOpacity);
   for (cHm_BaseView* child = mFirstChild; child != nullptr; child = child->mNextSibling) {
     child->update(mEffective, changed);
   }

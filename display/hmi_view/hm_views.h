@@ -4,6 +4,7 @@
 // frame after the animations.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cwchar>
 
@@ -16,28 +17,31 @@ class cHm_BaseView {
   cHm_BaseView(const cHm_BaseView&) = delete;
   cHm_BaseView& operator=(const cHm_BaseView&) = delete;
 
+  // Also called by the logic task (setVisible) while the player refreshes.
   virtual void setOpacity(int32_t opacity) {
-    mOpacity = opacity;
-    mDirty = 1;
+    mOpacity.store(opacity, std::memory_order_relaxed);
+    mDirty.store(1, std::memory_order_release);
   }
   virtual uint64_t show(uint64_t delay) = 0;
   virtual uint64_t hide(uint64_t delay) = 0;
   virtual void refresh() { update(255, false); }
   virtual void update(int32_t parentOpacity, bool force);
-  virtual void applyOpacity(int32_t parentOpacity) { mEffective = (mOpacity * parentOpacity) / 255; }
+  virtual void applyOpacity(int32_t parentOpacity) {
+    mEffective = (mOpacity.load(std::memory_order_relaxed) * parentOpacity) / 255;
+  }
 
   void addChild(cHm_BaseView* view);
   bool hasChild(const cHm_BaseView* view) const;
   cHm_BaseView* getFirstChild() const { return mFirstChild; }
   cHm_BaseView* getNextSibling() const { return mNextSibling; }
   bool isDirty() const { return mDirty != 0; }
-  int32_t getOpacity() const { return mOpacity; }
+  int32_t getOpacity() const { return mOpacity.load(std::memory_order_relaxed); }
   int32_t getEffectiveOpacity() const { return mEffective; }
 
  protected:
-  int32_t mOpacity;
+  std::atomic<int32_t> mOpacity;
   int32_t mEffective = 0;
-  uint32_t mDirty = 1;
+  std::atomic<uint32_t> mDirty{1};
   cHm_BaseView* mNextSibling = nullptr;
   cHm_BaseView* mFirstChild = nullptr;
 };
@@ -47,8 +51,9 @@ class cHm_ViewOpacityAnimation : public cHM_EventAnimation {
   cHm_ViewOpacityAnimation(cHm_BaseView* view, uint64_t duration, uint64_t timeOffset, int32_t end, int32_t begin)
       : cHM_EventAnimation(&ILinearInterpoler::mInstance, begin, end, duration, timeOffset, 1, 0), mView(view) {}
   void apply(uint64_t elapsed) override {
-    mValue = interpolateAt(elapsed);
-    mView->setOpacity(mValue);
+    const int32_t value = interpolateAt(elapsed);
+    mValue = value;
+    mView->setOpacity(value);
   }
 
  private:

@@ -122,10 +122,20 @@ TEST_F(Scene, ValuesAndTextsWrittenWhileListedReachTheNextFrameIntact) {
   cHM_SceneForwardAnimation deck(L"vt_deck", 0);
   text.init();
   deck.init();
+  // An event animation moved from where it stands and a view shown and hidden
+  // at once, both while the player advances them.
+  cHM_ConfigurableAnimation level(L"vt_level", &ILinearInterpoler::mInstance, 0, 100, 1000);
+  level.init();
+  level.start(false, 0);
+  cHm_SceneView view(100, 100, true);
+  player->setRootView(&view);
   player->start();
   for (int i = 0; i < 300; ++i) {
     text.setText(i % 2 == 0 ? L"odd and long enough to grow" : L"even", 5 + i % 40);
     deck.setValue(i);
+    level.beginFromCurrent();
+    level.setEnd(i);
+    view.setVisible(i % 2 == 0);
     if (i % 3 != 0) {  // else written while still listed
       text.start(false, 0);
       deck.start(false, 0);
@@ -142,6 +152,7 @@ TEST_F(Scene, ValuesAndTextsWrittenWhileListedReachTheNextFrameIntact) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   player->stop();
+  player->setRootView(nullptr);
   std::string lastText, lastValue;
   for (const auto& line : port.take()) {
     if (line.rfind("5=", 0) == 0) {
