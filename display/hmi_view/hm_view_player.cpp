@@ -117,7 +117,19 @@ void HmViewSceneLogValue(const wchar_t* name, int32_t value) {
 
 void HmViewSceneLogText(const wchar_t* name, const wchar_t* text) {
   SceneLog& log = SceneLog::get();
-  if (log.enabled()) log.write(Prefix() + ToUtf8(name) + " \"" + ToUtf8(text) + "\"");
+  if (!log.enabled()) return;
+  // One line per send: line breaks inside the text are written as \n and \r.
+  std::string shown;
+  for (char c : ToUtf8(text)) {
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else {
+      shown += c;
+    }
+  }
+  log.write(Prefix() + ToUtf8(name) + " \"" + shown + "\"");
 }
 
 void HmViewSceneLogUnbound(const wchar_t* name) {

@@ -177,7 +177,7 @@ TEST_F(Scene, SceneLogRecordsEverySend) {
   deck.init();
   text.init();
   deck.setValue(7);
-  text.setText(L"Zürich", 30);
+  text.setText(L"Zürich\nZug", 30);
   missing.setValue(1);
   frameAt(1000);
   deck.start(false, 0);
@@ -198,7 +198,7 @@ TEST_F(Scene, SceneLogRecordsEverySend) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   const std::vector<std::string> tail(lines.end() - std::min<size_t>(lines.size(), 9), lines.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"t=1250 vt_deck 7", "t=1250 vt_text \"Z\xc3\xbcrich\"",
+  EXPECT_EQ(tail, (std::vector<std::string>{"t=1250 vt_deck 7", "t=1250 vt_text \"Z\xc3\xbcrich\\nZug\"",
                                             "t=1250 unbound vt_missing", "t=1300 layer 3 position 1 2",
                                             "t=1300 unbound vt_missing", "t=1300 layer 5 show", "t=1300 layer 5 alpha 255",
                                             "t=1310 unbound vt_missing", "t=1310 layer 5 hide"}));
