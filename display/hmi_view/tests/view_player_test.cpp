@@ -166,6 +166,9 @@ TEST_F(Player, PauseHoldsTheClockAndStepAdvancesOneFrame) {
 
 TEST_F(Player, StartTwiceConnectsOnceAndStopEndsTheThread) {
   port.realSleep = true;
+  EXPECT_STREQ(player->getName(), "cHM_ViewPlayer");
+  EXPECT_EQ(player->getPriority(), 10);
+  EXPECT_EQ(player->getPolicy(), cHM_Thread::schedRoundRobin);
   player->setTextDirection(0, 0x102);
   player->start();
   player->start();
