@@ -10,6 +10,7 @@
 #include "egl_image.h"
 #include "egl_font.h"
 #include "scene_bitmap.h"
+#include "scene_font_name.h"
 #include "scene_geometry.h"
 #include "scene_tables.h"
 #include "scene_target.h"
@@ -819,8 +820,24 @@ uintptr_t sceneOpenFont(const wchar_t* name) {
   if (const uintptr_t h = sceneFontHandleByName(name)) return h;
   const SceneTargetContext* c = sceneTargetCurrentContext();
   if (c == nullptr || c->display == 0) return 0;
-  if (EglFont* f = egl_LoadFont(static_cast<int>(c->display), name)) return reinterpret_cast<uintptr_t>(f);
-  // The font listing of this system offers no further fonts.
+  const int display = static_cast<int>(c->display);
+  if (EglFont* f = egl_LoadFont(display, name)) return reinterpret_cast<uintptr_t>(f);
+  SceneFontQuery query;
+  switch (sceneParseFontName(name, &query)) {
+    case SceneFontNameResult::unparsable:
+      HmiCodeGenErrorB(L"Could not parse font name");
+      return 0;
+    case SceneFontNameResult::noFamily:
+      HmiCodeGenErrorB(L"Font name must have a Font Family");
+      return 0;
+    case SceneFontNameResult::ok:
+      break;
+  }
+  const int listed = egl_ListFonts(display, &query);
+  if (listed > 0) {
+    const int font = egl_FreeFontList(display, reinterpret_cast<void*>(static_cast<intptr_t>(listed)));
+    if (font != 0) return static_cast<uintptr_t>(static_cast<unsigned>(font));
+  }
   HmiCodeGenErrorB(L"Could not find font");
   return 0;
 }

@@ -20,6 +20,7 @@
 #include "design_feat_ids.h"
 #include "display_test_support.h"
 #include "drv_display.h"
+#include "egl_font.h"
 #include "egl_gc.h"
 #include "egl_render.h"
 #include "hm_trace_logger.h"
@@ -486,6 +487,38 @@ TEST_F(EngineFeat, AMissingCharacterIsReportedOncePerRun) {
   const std::vector<std::string> e = scene_error_view::errors();
   ASSERT_EQ(e.size(), 1u);
   EXPECT_EQ(e[0].rfind("char 0xe000 missing from font -hmi-HMI Linked Sans", 0), 0u) << e[0];
+}
+
+TEST_F(EngineFeat, FontOpenByDesignNameAndByParsedName) {
+  scene_error_view::clear_errors();
+  // A design font opened again keeps its handle and its glyph cache: the font
+  // layer is not asked a second time.
+  const wchar_t* name = hmi_fonts[df::font_small].name;
+  const uintptr_t handle = sceneFontHandle(df::font_small);
+  ASSERT_NE(handle, 0u);
+  EglGlyphSlot** const cacheList = eglFontCache[df::font_small].list;
+  EXPECT_EQ(sceneOpenFont(name), handle);
+  EXPECT_EQ(eglFontCache[df::font_small].list, cacheList);
+  EXPECT_TRUE(scene_error_view::errors().empty());
+
+  const std::vector<std::pair<const wchar_t*, std::string>> cases = {
+      {L"-hmi-Other Sans-medium-r-condensed--27-200-72-72-p-0-iso10646-1", "Could not find font"},
+      {L"-hmi-Other Sans-medium-rom-condensed--27-200-72-72-p-0-iso10646-1", "Could not parse font name"},
+      {L"-hmi-Other Sans-medium-r-condensed--2a-200-72-72-p-0-iso10646-1", "Could not parse font name"},
+      {L"-*-*-medium-r-condensed--27-200-72-72-p-0-iso10646-1", "Font name must have a Font Family"},
+  };
+  for (const auto& [fontName, message] : cases) {
+    scene_error_view::clear_errors();
+    EXPECT_EQ(sceneOpenFont(fontName), 0u);
+    EXPECT_EQ(scene_error_view::errors(), std::vector<std::string>{message});
+  }
+
+  // Nothing opens while the target is closed.
+  sceneTargetClose();
+  scene_error_view::clear_errors();
+  EXPECT_EQ(sceneOpenFont(L"-hmi-Other Sans-medium-r-condensed--27-200-72-72-p-0-iso10646-1"), 0u);
+  EXPECT_TRUE(scene_error_view::errors().empty());
+  ASSERT_NO_FATAL_FAILURE(open_feat());
 }
 
 // ---------------------------------------------------------------------------
