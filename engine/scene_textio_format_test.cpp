@@ -1,9 +1,12 @@
 // Text field formatting: number texts, the display text under a max char count
-// and the highlight colour text.
+// and the highlight colour text; the text record's reserve and insert.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
+#include "scene_tables.h"
+#include "scene_text_record.h"
 #include "scene_textio_format.h"
 
 namespace {
@@ -55,6 +58,40 @@ TEST(TextFieldFormat, HighlightColourTexts) {
   EXPECT_EQ(sceneTextParseColor(L"red", &colour), 0);
   EXPECT_EQ(sceneTextParseColor(L"1 2", &colour), 0);
   EXPECT_EQ(colour, 0x00FF8000u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextRecord, ReserveCopiesADesignTextAndInsertKeepsTheCursor) {
+  wchar_t design[] = L"Trip A";
+  SceneCustomString r{};
+  r.text = design;
+  r.cursor = -1;
+  r.capacity = 0;  // the design's text, not owned
+  ASSERT_EQ(sceneTextReserve(&r, 2), 1);
+  EXPECT_NE(r.text, design);
+  EXPECT_EQ(r.capacity, 6 + 16);
+  EXPECT_STREQ(r.text, L"Trip A");
+  wchar_t* const owned = r.text;
+  ASSERT_EQ(sceneTextReserve(&r, 10), 1);
+  EXPECT_EQ(r.text, owned);  // room enough: nothing changes
+  ASSERT_EQ(sceneTextInsertChar(&r, L'!'), 1);
+  EXPECT_STREQ(r.text, L"Trip A!");
+  r.cursor = 0;
+  ASSERT_EQ(sceneTextInsertChar(&r, L'>'), 1);
+  EXPECT_STREQ(r.text, L">Trip A!");
+  EXPECT_EQ(r.cursor, 0);
+  // Growing past the capacity keeps the text and the inserts.
+  r.cursor = -1;
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(sceneTextInsertChar(&r, L'x'), 1);
+  EXPECT_EQ(std::wstring(r.text), L">Trip A!" + std::wstring(40, L'x'));
+  EXPECT_GE(r.capacity, 49);
+  ASSERT_EQ(sceneTextReserve(&r, 100), 1);
+  EXPECT_EQ(r.capacity, 116);
+  EXPECT_EQ(std::wstring(r.text), L">Trip A!" + std::wstring(40, L'x'));
+  std::free(r.text);
 }
 
 }  // namespace
