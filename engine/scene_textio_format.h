@@ -1,6 +1,6 @@
 // Text formatting of the text fields: number texts by base mode and precision,
 // the display text of a field limited to a number of characters (padding and
-// zero fill), and the highlight colour read from a colour text.
+// zero fill) or of pixels, and the highlight colour read from a colour text.
 #pragma once
 
 #include <cstdint>
@@ -26,3 +26,11 @@ std::wstring sceneTextFieldCharLayout(const std::wstring& text, int32_t m, int32
 // The colour of a colour text, "#rrggbb" or "r g b", as 0x00BBGGRR; 0 when the
 // text reads as neither (colour then untouched).
 int32_t sceneTextParseColor(const wchar_t* text, uint32_t* colour);
+
+// The part of a text a max pixel count shows: characters are dropped one at a
+// time, from the back (or from the front when keepEnd is set, so that the end
+// of the text stays), while the rest measures at least maxPixels wide, down to
+// one character. Returns the kept count; *first receives its first index. An
+// empty text keeps nothing; a text that cannot be measured is kept whole.
+int32_t sceneTextFieldPixelCut(uintptr_t font, const wchar_t* text, int32_t count, int32_t maxPixels, bool keepEnd,
+                               int32_t* first);

@@ -31,6 +31,7 @@
 #include "scene_object.h"
 #include "scene_tables.h"
 #include "scene_target.h"
+#include "scene_textio_format.h"
 #include "soc/core/intc.h"
 #include "soc/core/regbus.h"
 #include "soc/display/display.h"
@@ -519,6 +520,38 @@ TEST_F(EngineFeat, FontOpenByDesignNameAndByParsedName) {
   EXPECT_EQ(sceneOpenFont(L"-hmi-Other Sans-medium-r-condensed--27-200-72-72-p-0-iso10646-1"), 0u);
   EXPECT_TRUE(scene_error_view::errors().empty());
   ASSERT_NO_FATAL_FAILURE(open_feat());
+}
+
+TEST_F(EngineFeat, AMaxPixelCountCutsATextFromTheBackOrKeepsItsEnd) {
+  const uintptr_t font = sceneFontHandle(df::font_small);
+  ASSERT_NE(font, 0u);
+  const std::wstring text = L"Range 1234 km to empty";
+  auto width = [&](int32_t first, int32_t count) {
+    int32_t w = 0, h = 0, lb = 0;
+    sceneTextExtent(font, &w, &h, &lb, count, text.c_str() + first);
+    return w;
+  };
+  for (const int32_t limit : {1, 40, 90, 150}) {
+    for (const bool keepEnd : {false, true}) {
+      int32_t first = -1;
+      const int32_t kept = sceneTextFieldPixelCut(font, text.c_str(), static_cast<int32_t>(text.size()), limit, keepEnd, &first);
+      SCOPED_TRACE(std::to_string(limit) + (keepEnd ? " front" : " back"));
+      ASSERT_GE(kept, 1);
+      ASSERT_LT(kept, static_cast<int32_t>(text.size()));
+      // From the back the start stays; from the front the end stays.
+      EXPECT_EQ(first, keepEnd ? static_cast<int32_t>(text.size()) - kept : 0);
+      if (kept > 1) {
+        EXPECT_LT(width(first, kept), limit);
+        // One more character would reach the limit.
+        EXPECT_GE(keepEnd ? width(first - 1, kept + 1) : width(first, kept + 1), limit);
+      }
+    }
+  }
+  // A text narrower than the limit is kept whole; an empty one gives nothing.
+  int32_t first = -1;
+  EXPECT_EQ(sceneTextFieldPixelCut(font, L"km", 2, 300, true, &first), 2);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(sceneTextFieldPixelCut(font, L"", 0, 300, false, &first), 0);
 }
 
 // ---------------------------------------------------------------------------
