@@ -34,3 +34,13 @@ int32_t sceneTextParseColor(const wchar_t* text, uint32_t* colour);
 // empty text keeps nothing; a text that cannot be measured is kept whole.
 int32_t sceneTextFieldPixelCut(uintptr_t font, const wchar_t* text, int32_t count, int32_t maxPixels, bool keepEnd,
                                int32_t* first);
+
+// The display text of a field from its text and scroll position: with a max
+// pixel count (or clip on and no max char count) the part that fits, cut from
+// the back or, in justify mode 7, keeping the end; with a max char count the
+// padded or zero-filled text at scroll position 0, else at most that many
+// characters from the scroll position; with neither the text from the scroll
+// position. The fit to the parent's box under clip is left to the caller (the
+// text is then kept whole).
+std::wstring sceneTextFieldDisplayText(uintptr_t font, const std::wstring& text, int32_t scroll, int32_t maxChars,
+                                       bool clip, int32_t justifyMode, int32_t maxPixels);

@@ -554,6 +554,30 @@ TEST_F(EngineFeat, AMaxPixelCountCutsATextFromTheBackOrKeepsItsEnd) {
   EXPECT_EQ(sceneTextFieldPixelCut(font, L"", 0, 300, false, &first), 0);
 }
 
+TEST_F(EngineFeat, DisplayTextsOfAField) {
+  const uintptr_t font = sceneFontHandle(df::font_small);
+  ASSERT_NE(font, 0u);
+  const std::wstring text = L"Range 1234 km to empty";
+  int32_t w = 0, h = 0, lb = 0;
+  // A pixel limit cuts from the back, in mode 7 from the front.
+  const std::wstring back = sceneTextFieldDisplayText(font, text, 0, 0, false, 0, 60);
+  const std::wstring front = sceneTextFieldDisplayText(font, text, 0, 0, true, 7, 60);
+  ASSERT_FALSE(back.empty());
+  EXPECT_EQ(text.rfind(back, 0), 0u);
+  EXPECT_EQ(text.substr(text.size() - front.size()), front);
+  sceneTextExtent(font, &w, &h, &lb, -1, back.c_str());
+  EXPECT_LT(w, 60);
+  sceneTextExtent(font, &w, &h, &lb, -1, front.c_str());
+  EXPECT_LT(w, 60);
+  // The scroll position and the char count.
+  EXPECT_EQ(sceneTextFieldDisplayText(font, text, 6, 0, false, 0, 0), L"1234 km to empty");
+  EXPECT_EQ(sceneTextFieldDisplayText(font, text, 6, 4, false, 1, 0), L"1234");
+  EXPECT_EQ(sceneTextFieldDisplayText(font, L"abc", 0, 5, false, 1, 0), L"  abc");
+  EXPECT_EQ(sceneTextFieldDisplayText(font, L"-7", 0, 5, false, 2, 0), L"-0007");
+  EXPECT_EQ(sceneTextFieldDisplayText(font, text, 40, 0, false, 0, 0), L"");
+  EXPECT_EQ(sceneTextFieldDisplayText(font, text, 40, 0, false, 0, 60), L"");
+}
+
 // ---------------------------------------------------------------------------
 // Bitmaps
 
