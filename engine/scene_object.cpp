@@ -11,6 +11,7 @@
 #include "egl_font.h"
 #include "scene_bitmap.h"
 #include "scene_font_name.h"
+#include "scene_textio.h"
 #include "scene_geometry.h"
 #include "scene_tables.h"
 #include "scene_target.h"
@@ -583,9 +584,11 @@ void draw_object(SceneTargetContext* ctx, EglGC* gc, SceneDrawAttrs a, int16_t k
       sceneDrawRaster(ctx, gc, &a, &r, &T);
       return;
     }
+    case kSceneTypeTextField:
+      if (kind != kSceneDynamic || ti < 0 || ti >= hmi_textios_count) return;
+      sceneDrawTextField(ctx, gc, &a, &hmi_textios[ti], index, &T);
+      return;
     default:
-      // Text fields are drawn by their own code, which is not part of this
-      // engine yet; other types draw nothing.
       return;
   }
 }
@@ -901,6 +904,7 @@ void sceneReleaseRaster(int16_t rasterRow) {
 }
 
 void sceneReleaseDesignResources() {
+  for (int32_t i = 0; i < hmi_textios_count; ++i) sceneTextFieldRelease(&hmi_textios[i]);
   for (int32_t i = 0; i < hmi_rasters_count; ++i) sceneReleaseRaster(static_cast<int16_t>(i));
   sceneRasterCache = -1;
   sceneReleaseFontsAndPatterns();
