@@ -73,7 +73,7 @@ int32_t sceneTextParseColor(const wchar_t* text, uint32_t* colour) {
     return 1;
   }
   int r = 0, g = 0, b = 0;
-  if (std::swscanf(text, L"%d %d %d", &r, &g, &b) == 3) {
+  if (std::swscanf(text, L"%d %d %d", &r, &g, &b) == 3 && r >= 0 && g >= 0 && b >= 0) {
     *colour = (static_cast<uint32_t>(r) & 0xFFu) | (static_cast<uint32_t>(g) & 0xFFu) << 8 |
               (static_cast<uint32_t>(b) & 0xFFu) << 16;
     return 1;

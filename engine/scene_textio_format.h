@@ -23,8 +23,8 @@ std::wstring sceneTextNumber(int32_t value, int32_t baseMode, int32_t precision)
 // front in mode 1, (1 - length + m) / 2 in mode 3, none otherwise.
 std::wstring sceneTextFieldCharLayout(const std::wstring& text, int32_t m, int32_t justifyMode);
 
-// The colour of a colour text, "#rrggbb" or "r g b", as 0x00BBGGRR; 0 when the
-// text reads as neither (colour then untouched).
+// The colour of a colour text, "#rrggbb" or "r g b" (none of them negative), as
+// 0x00BBGGRR; 0 when the text reads as neither (colour then untouched).
 int32_t sceneTextParseColor(const wchar_t* text, uint32_t* colour);
 
 // The part of a text a max pixel count shows: characters are dropped one at a
