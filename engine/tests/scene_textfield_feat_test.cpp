@@ -314,6 +314,71 @@ TEST_F(TextField, PanelMatchesTheGoldenPicture) {
   send("fields_shown", "", 0);
 }
 
+TEST_F(TextField, TurnedAndMirroredFieldsLineUpAlongTheirOwnAxis) {
+  // A quarter turn moves the text along y: its end meets the guide's top.
+  send_text("tfield", "_text", L"Upwards");
+  const SceneRect tg = hmi_dobjs[df::obj_tguide].bounds, tf = hmi_dobjs[df::obj_tfield].bounds;
+  EXPECT_NEAR(tf.y1, tg.y1, 3);
+  EXPECT_GT(tf.y1 - tf.y0, tf.x1 - tf.x0) << "the text runs upwards";
+  // Mirrored, the right-to-neighbour mode meets the guide's left edge.
+  send_text("mfield", "_text", L"Back");
+  const SceneRect mg = hmi_dobjs[df::obj_mguide].bounds, mf = hmi_dobjs[df::obj_mfield].bounds;
+  EXPECT_NEAR(mf.x0, mg.x0, 3);
+}
+
+TEST_F(TextField, CursorModeEditingSelectionShortcutsAndWords) {
+  auto text = [] { return text_of(df::obj_cfield1); };
+  auto cursor = [] {
+    const SceneDynObj& o = hmi_dobjs[df::obj_cfield1];
+    return hmi_custS[sceneFindCustomString(2, o.firstCustom, o.customCount)].cursor;
+  };
+  send("cfield1", "_select_on", 0);
+  send("cfield1", "_clear", 1);
+  for (wchar_t c : std::wstring(L"Hello")) send("cfield1", "_character", c);
+  EXPECT_EQ(text(), L"Hello");
+  EXPECT_EQ(cursor(), 5);
+  send("cfield1", "_scroll", -2);
+  EXPECT_EQ(cursor(), 3);
+  send("cfield1", "_character", 'X');
+  EXPECT_EQ(text(), L"HelXlo");
+  EXPECT_EQ(cursor(), 4);
+  send("cfield1", "_character", -1);  // deletes at the cursor
+  EXPECT_EQ(text(), L"HelXo");
+  send("cfield1", "_character", 8);  // deletes before it
+  EXPECT_EQ(text(), L"Helo");
+  EXPECT_EQ(cursor(), 3);
+  // A typed character replaces the selection.
+  send("cfield1", "_select_on", 1);
+  send("cfield1", "_scroll", -1);
+  send("cfield1", "_scroll", -1);
+  send("cfield1", "_character", 'a');
+  EXPECT_EQ(text(), L"Hao");
+  EXPECT_EQ(cursor(), 2);
+  // Shortcuts: select all, then x cuts.
+  send("cfield1", "_shortcut_on", 1);
+  send("cfield1", "_select_now", 2);
+  send("cfield1", "_character", 'x');
+  EXPECT_EQ(text(), L"");
+  send("cfield1", "_shortcut_on", 0);
+  send("cfield1", "_select_on", 0);
+  // By words.
+  for (wchar_t c : std::wstring(L"one two three")) send("cfield1", "_character", c);
+  send("cfield1", "_jump_on", 1);
+  send("cfield1", "_scroll", -1);
+  EXPECT_EQ(cursor(), 8);
+  send("cfield1", "_scroll", -1);
+  EXPECT_EQ(cursor(), 4);
+  send("cfield1", "_jump_on", 0);
+  send("cfield1", "_cursor_mode", 7);
+  EXPECT_EQ(cursor(), 0);
+  send("cfield1", "_cursor_mode", 8);
+  EXPECT_EQ(cursor(), 13);
+  // With append on a number goes in at the cursor.
+  send("cfield1", "_integer", 5);
+  EXPECT_EQ(text(), L"one two three5");
+  send("cfield1", "_cursor_mode", 1);
+}
+
 TEST_F(TextField, ReleaseFreesTheDisplayBufferAndTheScratchText) {
   send_text("jfield0", "_text", L"Range");
   ASSERT_NE(io(df::obj_jfield0).display, nullptr);
