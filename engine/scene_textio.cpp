@@ -1,5 +1,6 @@
 #include "scene_textio.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cwchar>
@@ -318,11 +319,12 @@ uint8_t scroll_by(Field& f, int32_t n) {
   } else if (n == kEnd) {
     f.t->scrollPosition = clamp16(clampi(length - shown, 0, length - 1));
   } else {
-    f.t->scrollPosition = clamp16(clampi(old + n, 0, length - 1));
+    const int64_t to = static_cast<int64_t>(old) + n;
+    f.t->scrollPosition = clamp16(to < 0 ? 0 : to > length - 1 ? length - 1 : to);
     if (f.t->clipOn != 0 && n > 0 && f.t->maxCharCount <= 0) {
       // Keeps going while the character that should come into view still lies
       // beyond the shown part.
-      const int32_t target = old + shown - 1 + n;
+      const int64_t target = static_cast<int64_t>(old) + shown - 1 + n;
       while (f.t->scrollPosition < length - 1 && target >= f.t->scrollPosition + visible_count(f)) {
         ++f.t->scrollPosition;
       }
@@ -333,7 +335,10 @@ uint8_t scroll_by(Field& f, int32_t n) {
 
 void move_cursor(Field& f, int32_t n) {
   const int32_t length = f.len();
-  const int32_t target = f.cur() + n;
+  // Steps far beyond the text (any value a screen sends) stop at its ends.
+  const int32_t target = clampi(static_cast<int32_t>(std::max<int64_t>(-1, std::min<int64_t>(
+                                    static_cast<int64_t>(f.cur()) + n, static_cast<int64_t>(length) + 1))),
+                                -1, length + 1);
   const int32_t from = f.scroll();
   const int32_t shown = shown_count(f);
   if (target < from) {

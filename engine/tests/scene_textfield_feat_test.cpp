@@ -6,6 +6,7 @@
 // HMI_UPDATE_GOLDEN=1 writes the golden picture anew (review it before keeping it).
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -376,6 +377,11 @@ TEST_F(TextField, CursorModeEditingSelectionShortcutsAndWords) {
   // With append on a number goes in at the cursor.
   send("cfield1", "_integer", 5);
   EXPECT_EQ(text(), L"one two three5");
+  // Steps of any size stop at the ends of the text.
+  send("cfield1", "_scroll", INT32_MIN);
+  EXPECT_EQ(cursor(), 0);
+  send("cfield1", "_scroll", INT32_MAX);
+  EXPECT_EQ(cursor(), 14);
   send("cfield1", "_cursor_mode", 1);
 }
 
