@@ -207,6 +207,19 @@ TEST_F(TextField, MaxPixelCountCutsFromTheBackOrInModeSevenFromTheFront) {
   EXPECT_LT(front.size(), text.size());
 }
 
+TEST_F(TextField, ReformatMakesTheShownTextTheText) {
+  send("jfield0", "_max_char_count", 0);
+  send("jfield0", "_max_pixel_count", 60);
+  send_text("jfield0", "_text", L"Range 1234 km to empty");
+  const std::wstring cut = shown(df::obj_jfield0);
+  ASSERT_LT(cut.size(), 22u);
+  send("jfield0", "_text", -1);
+  EXPECT_EQ(text_of(df::obj_jfield0), cut);
+  EXPECT_EQ(shown(df::obj_jfield0), cut);
+  EXPECT_EQ(io(df::obj_jfield0).busy, 0);
+  send("jfield0", "_max_pixel_count", 0);
+}
+
 TEST_F(TextField, CharacterInputBackspaceFullFieldsAndScrolling) {
   send("jfield0", "_max_pixel_count", 0);
   send("jfield0", "_max_char_count", 4);
