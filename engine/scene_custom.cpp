@@ -10,6 +10,7 @@
 #include "scene_geometry.h"
 #include "scene_object.h"
 #include "scene_tables.h"
+#include "scene_textio.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void settle(int16_t object) {
 
 }  // namespace
 
-uint8_t sceneCustomAnimation(int16_t funcRow, int32_t, uint32_t attr, int16_t record) {
+uint8_t sceneCustomAnimation(int16_t funcRow, int32_t value, uint32_t attr, int16_t record) {
   if (funcRow < 0 || funcRow >= hmi_funcs_count) return 0;
   const int16_t object = hmi_funcs[funcRow].object;
   if (object < 0 || object >= hmi_dobjs_count) return 0;
@@ -72,8 +73,10 @@ uint8_t sceneCustomAnimation(int16_t funcRow, int32_t, uint32_t attr, int16_t re
   switch (o.type) {
     case kSceneTypeClip:
       return sceneClipAnimation(object, o.firstCustom, o.customCount, attr, record);
-    // Text fields, image objects and skin objects take their values with their
-    // own code, which joins the engine later; until then they change nothing.
+    case kSceneTypeTextField:
+      return sceneTextFieldAnimation(object, o.firstCustom, o.customCount, attr, record, value);
+    // Image objects and skin objects take their values with their own code,
+    // which joins the engine later; until then they change nothing.
     default:
       return 0;
   }

@@ -12,6 +12,8 @@
 #include "egl_image.h"
 #include "egl_font.h"
 #include "scene_bitmap.h"
+#include "scene_font_name.h"
+#include "scene_textio.h"
 #include "scene_geometry.h"
 #include "scene_tables.h"
 #include "scene_target.h"
@@ -584,9 +586,11 @@ void draw_object(SceneTargetContext* ctx, EglGC* gc, SceneDrawAttrs a, int16_t k
       sceneDrawRaster(ctx, gc, &a, &r, &T);
       return;
     }
+    case kSceneTypeTextField:
+      if (kind != kSceneDynamic || ti < 0 || ti >= hmi_textios_count) return;
+      sceneDrawTextField(ctx, gc, &a, &hmi_textios[ti], index, &T);
+      return;
     default:
-      // Text fields are drawn by their own code, which is not part of this
-      // engine yet; other types draw nothing.
       return;
   }
 }
@@ -836,8 +840,24 @@ uintptr_t sceneOpenFont(const wchar_t* name) {
   if (const uintptr_t h = sceneFontHandleByName(name)) return h;
   const SceneTargetContext* c = sceneTargetCurrentContext();
   if (c == nullptr || c->display == 0) return 0;
-  if (EglFont* f = egl_LoadFont(static_cast<int>(c->display), name)) return reinterpret_cast<uintptr_t>(f);
-  // The font listing of this system offers no further fonts.
+  const int display = static_cast<int>(c->display);
+  if (EglFont* f = egl_LoadFont(display, name)) return reinterpret_cast<uintptr_t>(f);
+  SceneFontQuery query;
+  switch (sceneParseFontName(name, &query)) {
+    case SceneFontNameResult::unparsable:
+      HmiCodeGenErrorB(L"Could not parse font name");
+      return 0;
+    case SceneFontNameResult::noFamily:
+      HmiCodeGenErrorB(L"Font name must have a Font Family");
+      return 0;
+    case SceneFontNameResult::ok:
+      break;
+  }
+  const int listed = egl_ListFonts(display, &query);
+  if (listed > 0) {
+    const int font = egl_FreeFontList(display, reinterpret_cast<void*>(static_cast<intptr_t>(listed)));
+    if (font != 0) return static_cast<uintptr_t>(static_cast<unsigned>(font));
+  }
   HmiCodeGenErrorB(L"Could not find font");
   return 0;
 }
@@ -901,6 +921,7 @@ void sceneReleaseRaster(int16_t rasterRow) {
 }
 
 void sceneReleaseDesignResources() {
+  for (int32_t i = 0; i < hmi_textios_count; ++i) sceneTextFieldRelease(&hmi_textios[i]);
   for (int32_t i = 0; i < hmi_rasters_count; ++i) sceneReleaseRaster(static_cast<int16_t>(i));
   sceneRasterCache = -1;
   sceneReleaseFontsAndPatterns();

@@ -64,8 +64,11 @@ void sceneLabelMetrics(int16_t labelRow);
 void sceneApplyAllSkins();
 void sceneInitFonts();
 void sceneInitPatterns();
-// A design font by its exact name (the stored handle when it is open already);
-// 0 when the target is not open or no design font has the name.
+// A font by name: the stored handle of a design font open already, a design
+// font by its exact name, else the name parsed into a query of the render
+// layer's font listing. 0 when the target is not open or nothing matches, with
+// "Could not parse font name", "Font name must have a Font Family" or "Could
+// not find font".
 uintptr_t sceneOpenFont(const wchar_t* name);
 
 // Raster bitmaps shared by identical rasters.

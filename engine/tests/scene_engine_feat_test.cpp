@@ -20,6 +20,7 @@
 #include "design_feat_ids.h"
 #include "display_test_support.h"
 #include "drv_display.h"
+#include "egl_font.h"
 #include "egl_gc.h"
 #include "egl_render.h"
 #include "hm_trace_logger.h"
@@ -30,6 +31,7 @@
 #include "scene_object.h"
 #include "scene_tables.h"
 #include "scene_target.h"
+#include "scene_textio_format.h"
 #include "soc/core/intc.h"
 #include "soc/core/regbus.h"
 #include "soc/display/display.h"
@@ -516,6 +518,94 @@ TEST_F(EngineFeat, AMissingCharacterIsReportedOncePerRun) {
   const std::vector<std::string> e = scene_error_view::errors();
   ASSERT_EQ(e.size(), 1u);
   EXPECT_EQ(e[0].rfind("char 0xe000 missing from font -hmi-HMI Linked Sans", 0), 0u) << e[0];
+}
+
+TEST_F(EngineFeat, FontOpenByDesignNameAndByParsedName) {
+  scene_error_view::clear_errors();
+  // A design font opened again keeps its handle and its glyph cache: the font
+  // layer is not asked a second time.
+  const wchar_t* name = hmi_fonts[df::font_small].name;
+  const uintptr_t handle = sceneFontHandle(df::font_small);
+  ASSERT_NE(handle, 0u);
+  EglGlyphSlot** const cacheList = eglFontCache[df::font_small].list;
+  EXPECT_EQ(sceneOpenFont(name), handle);
+  EXPECT_EQ(eglFontCache[df::font_small].list, cacheList);
+  EXPECT_TRUE(scene_error_view::errors().empty());
+
+  const std::vector<std::pair<const wchar_t*, std::string>> cases = {
+      {L"-hmi-Other Sans-medium-r-condensed--27-200-72-72-p-0-iso10646-1", "Could not find font"},
+      {L"-hmi-Other Sans-medium-rom-condensed--27-200-72-72-p-0-iso10646-1", "Could not parse font name"},
+      {L"-hmi-Other Sans-medium-r-condensed--2a-200-72-72-p-0-iso10646-1", "Could not parse font name"},
+      {L"-*-*-medium-r-condensed--27-200-72-72-p-0-iso10646-1", "Font name must have a Font Family"},
+  };
+  for (const auto& [fontName, message] : cases) {
+    scene_error_view::clear_errors();
+    EXPECT_EQ(sceneOpenFont(fontName), 0u);
+    EXPECT_EQ(scene_error_view::errors(), std::vector<std::string>{message});
+  }
+
+  // Nothing opens while the target is closed.
+  sceneTargetClose();
+  scene_error_view::clear_errors();
+  EXPECT_EQ(sceneOpenFont(L"-hmi-Other Sans-medium-r-condensed--27-200-72-72-p-0-iso10646-1"), 0u);
+  EXPECT_TRUE(scene_error_view::errors().empty());
+  ASSERT_NO_FATAL_FAILURE(open_feat());
+}
+
+TEST_F(EngineFeat, AMaxPixelCountCutsATextFromTheBackOrKeepsItsEnd) {
+  const uintptr_t font = sceneFontHandle(df::font_small);
+  ASSERT_NE(font, 0u);
+  const std::wstring text = L"Range 1234 km to empty";
+  auto width = [&](int32_t first, int32_t count) {
+    int32_t w = 0, h = 0, lb = 0;
+    sceneTextExtent(font, &w, &h, &lb, count, text.c_str() + first);
+    return w;
+  };
+  for (const int32_t limit : {1, 40, 90, 150}) {
+    for (const bool keepEnd : {false, true}) {
+      int32_t first = -1;
+      const int32_t kept = sceneTextFieldPixelCut(font, text.c_str(), static_cast<int32_t>(text.size()), limit, keepEnd, &first);
+      SCOPED_TRACE(std::to_string(limit) + (keepEnd ? " front" : " back"));
+      ASSERT_GE(kept, 1);
+      ASSERT_LT(kept, static_cast<int32_t>(text.size()));
+      // From the back the start stays; from the front the end stays.
+      EXPECT_EQ(first, keepEnd ? static_cast<int32_t>(text.size()) - kept : 0);
+      if (kept > 1) {
+        EXPECT_LT(width(first, kept), limit);
+        // One more character would reach the limit.
+        EXPECT_GE(keepEnd ? width(first - 1, kept + 1) : width(first, kept + 1), limit);
+      }
+    }
+  }
+  // A text narrower than the limit is kept whole; an empty one gives nothing.
+  int32_t first = -1;
+  EXPECT_EQ(sceneTextFieldPixelCut(font, L"km", 2, 300, true, &first), 2);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(sceneTextFieldPixelCut(font, L"", 0, 300, false, &first), 0);
+}
+
+TEST_F(EngineFeat, DisplayTextsOfAField) {
+  const uintptr_t font = sceneFontHandle(df::font_small);
+  ASSERT_NE(font, 0u);
+  const std::wstring text = L"Range 1234 km to empty";
+  int32_t w = 0, h = 0, lb = 0;
+  // A pixel limit cuts from the back, in mode 7 from the front.
+  const std::wstring back = sceneTextFieldDisplayText(font, text, 0, 0, false, 0, 60);
+  const std::wstring front = sceneTextFieldDisplayText(font, text, 0, 0, true, 7, 60);
+  ASSERT_FALSE(back.empty());
+  EXPECT_EQ(text.rfind(back, 0), 0u);
+  EXPECT_EQ(text.substr(text.size() - front.size()), front);
+  sceneTextExtent(font, &w, &h, &lb, -1, back.c_str());
+  EXPECT_LT(w, 60);
+  sceneTextExtent(font, &w, &h, &lb, -1, front.c_str());
+  EXPECT_LT(w, 60);
+  // The scroll position and the char count.
+  EXPECT_EQ(sceneTextFieldDisplayText(font, text, 6, 0, false, 0, 0), L"1234 km to empty");
+  EXPECT_EQ(sceneTextFieldDisplayText(font, text, 6, 4, false, 1, 0), L"1234");
+  EXPECT_EQ(sceneTextFieldDisplayText(font, L"abc", 0, 5, false, 1, 0), L"  abc");
+  EXPECT_EQ(sceneTextFieldDisplayText(font, L"-7", 0, 5, false, 2, 0), L"-0007");
+  EXPECT_EQ(sceneTextFieldDisplayText(font, text, 40, 0, false, 0, 0), L"");
+  EXPECT_EQ(sceneTextFieldDisplayText(font, text, 40, 0, false, 0, 60), L"");
 }
 
 // ---------------------------------------------------------------------------

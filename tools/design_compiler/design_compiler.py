@@ -430,7 +430,63 @@ def parse(path):
             where.fail('unknown keyword "%s"' % key)
     if d.window is None:
         Where(path, 1).fail('the design has no window line')
+    add_field_animations(d)
     return d
+
+
+# Records of a text field that take characters: the field edits its text itself.
+FIELD_STRING_ATTRS = ('character', 'text', 'hilight_color')
+
+
+def add_field_animations(d):
+    """Every text field gets one animation per attribute, named after the field
+    with the attribute's suffix ("trip_text_justify_mode"), unless the source
+    gives the field a record of that attribute already: strings for the text,
+    characters and colour text (the field takes their characters itself), a
+    float for "_float", integers (taken even when repeated) for the others. The
+    field's records are then moved into one run of function rows."""
+    fields = [o for o in d.objects.values() if o.type == 16]
+    if not fields:
+        return
+    codes = ATTRIBUTES[16]
+    for o in fields:
+        have = {f['attr'] for f in o.custom_rows}
+        for suffix, code in codes.items():
+            if code in have:
+                continue
+            name = '%s_%s' % (o.name, suffix)
+            anim = d.anims.get(name)
+            if anim is None:
+                anim = dict(name=name, where=o.where, rows=[], start=0)
+                d.anims[name] = anim
+            func = dict(where=o.where, object=o, rows=[], attr=code)
+            if suffix in FIELD_STRING_ATTRS:
+                func.update(type=3, flags=STRING_FLAGS['direct'], cursor=0,
+                            text=o.text if suffix == 'text' else None)
+            else:
+                func.update(type=4 if suffix == 'float' else 5, flags=CUSTOM_FLAGS['always'],
+                            min=I18[0], max=I18[1], value=0)
+            func['row'] = len(d.funcs)
+            d.funcs.append(func)
+            o.custom_rows.append(func)
+            anim['rows'].append((0, func['row']))
+    # One run per field, at the place of its first row.
+    order, placed = [], set()
+    for f in d.funcs:
+        o = f['object']
+        if o.type != 16 or f['type'] not in (3, 4, 5):
+            order.append(f)
+        elif o.name not in placed:
+            placed.add(o.name)
+            order.extend(o.custom_rows)
+    renumber = {f['row']: k for k, f in enumerate(order)}
+    for k, f in enumerate(order):
+        f['row'] = k
+    d.funcs = order
+    for a in d.anims.values():
+        a['rows'] = [(kind, renumber[row]) if kind == 0 else (kind, row) for kind, row in a['rows']]
+    if len(d.funcs) > I16[1]:
+        d.funcs[-1]['where'].fail('too many function rows for a 16-bit row number')
 
 
 def named(args, where, what, name_check=True):
@@ -1198,12 +1254,12 @@ def emit_tables(d, name, source_name):
     rows = []
     for o in d.textios:
         t = o.textio
-        rows.append('{.busy = 0, .clipOn = %d, .appendOn = %d, .scrollOn = %d, .replaceNext = 0, .justifyMode = %d, '
+        rows.append('{.busy = 0, .clipOn = %d, .appendOn = %d, .scrollOn = %d, .replaceNext = %d, .justifyMode = %d, '
                     '.baseMode = %d, .decimalPoints = %d, .maxCharCount = %d, .maxPixelCount = %d, '
                     '.cursorMode = %d, .scrollPosition = 0, .label = %d, .savedScrollOn = %d, .selectOn = 0, '
                     '.shortcutOn = 0, .jumpOn = 0, .lengthMode = %d, .selectionStart = 0, .selectionEnd = 0, '
                     '.highlightColor = 0, .highlightText = {}, .display = nullptr, .displayCapacity = 0}  // %s'
-                    % (t['clipon'], t['appendon'], t['scrollon'], t['justify'], t['base'], t['decimals'],
+                    % (t['clipon'], t['appendon'], t['scrollon'], 0 if t['appendon'] else 1, t['justify'], t['base'], t['decimals'],
                        t['maxchars'], t['maxpixels'], t['cursor'], o.label_row, t['scrollon'], t['lengthmode'],
                        o.name))
     w.table('SceneTextIO hmi_textios', rows, 'hmi_textios_count')

@@ -149,5 +149,35 @@ class Output(unittest.TestCase):
                 self.assertEqual(f.read(), 'x\n')
 
 
+class FieldAnimations(unittest.TestCase):
+    def test_every_attribute_gets_an_animation_and_the_records_stay_one_run(self):
+        with tempfile.TemporaryDirectory() as d:
+            # The field's own record comes after another object's row: the
+            # generated rows join it in one run.
+            source = HEAD + ('textfield t id=3 in=g font=f text="ab"\nclip c id=4 in=g\n'
+                             'anim t_text\n  string t attr=text text="ab" flags=restart\n'
+                             'anim w\n  int c attr=width\n')
+            rc, err = compile_text(source, d)
+            self.assertEqual((rc, err), (0, ''))
+            design = dc.parse(os.path.join(d, 'src.design'))
+            field = design.objects['t']
+            rows = [f['row'] for f in field.custom_rows]
+            self.assertEqual(rows, list(range(rows[0], rows[0] + 23)))
+            for suffix, code in dc.ATTRIBUTES[16].items():
+                self.assertIn('t_' + suffix, design.anims)
+            by_attr = {f['attr']: f for f in field.custom_rows}
+            self.assertEqual(by_attr[2]['flags'], dc.STRING_FLAGS['restart'])  # the source's record stays
+            self.assertEqual(by_attr[1]['flags'], dc.STRING_FLAGS['direct'])
+            self.assertEqual(by_attr[8192]['type'], 4)
+            self.assertEqual(by_attr[1024]['flags'], dc.CUSTOM_FLAGS['always'])
+            # Each animation names its own record.
+            for name, a in design.anims.items():
+                for kind, row in a['rows']:
+                    if kind == 0 and design.funcs[row]['object'] is field:
+                        code = design.funcs[row]['attr']
+                        self.assertEqual(name, 't_text' if code == 2 else
+                                         't_' + {v: k for k, v in dc.ATTRIBUTES[16].items()}[code])
+
+
 if __name__ == '__main__':
     unittest.main()
