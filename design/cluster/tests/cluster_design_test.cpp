@@ -1,0 +1,154 @@
+// The cluster design on the simulated display controller: every design name the
+// cluster's screen units bind resolves, and the pictures of its main screens
+// match their golden pictures (reviewed by eye when they were written).
+//
+// HMI_UPDATE_GOLDEN=1 writes the golden pictures anew (look at each before
+// keeping it). Every run writes its pictures to the build tree.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "display_test_support.h"
+#include "drv_display.h"
+#include "egl_render.h"
+#include "scene_dispatch.h"
+#include "scene_error_view.h"
+#include "scene_target.h"
+#include "soc/core/intc.h"
+#include "soc/core/regbus.h"
+#include "soc/display/display.h"
+
+namespace {
+
+namespace display = soc::display;
+
+// The names bound by the cluster view tree, the gauges and layout unit, the
+// start-up animation, the gear indicator and the message-centre frame.
+const wchar_t* const kBoundNames[] = {
+    // view tree
+    L"lhs_wrn_opacity", L"infotainment_tab_opacity", L"infotainment_deck", L"infotainment_active_mode",
+    L"infotainment_tray_opacity", L"abs_telltale_opacity", L"rear_fog_telltale_opacity",
+    L"parking_brake_telltale_opacity", L"marker_telltale_opacity", L"low_tire_pressure_telltale_opacity",
+    L"electric_park_brake_telltale_opacity", L"left_turn_telltale_opacity", L"info_telltale_opacity",
+    L"highbeam_telltale_opacity", L"lowbeam_telltale_opacity", L"glowplug_telltale_opacity",
+    L"fuel_level_telltale_opacity", L"front_fog_telltale_opacity", L"engine_temp_telltale_opacity",
+    L"coolant_temp_telltale_opacity", L"brake_hazard_telltale_opacity", L"battery_telltale_opacity",
+    L"airbag_telltale_opacity", L"korvane_telltale_opacity", L"korvane_off_telltale_opacity",
+    L"seat_belt_telltale_opacity", L"right_turn_telltale_opacity", L"odometer_opacity", L"compass_opacity",
+    L"oat_opacity", L"background_visible", L"background_animation_opacity", L"inf_pop_opacity",
+    L"tachometer_gauge_opacity", L"temp_gauge_opacity", L"lhs_menus_opacity", L"lhs_popup_opacity",
+    L"redline_visibility", L"speedometer_gauge_opacity", L"fuel_gauge_opacity", L"das_rhs_layout_opacity",
+    // gauges and layout
+    L"abnormal_voltage_deck", L"no_config_deck", L"tachometer_deck", L"speedometer_deck", L"temp_deck",
+    L"fuel_deck", L"fuel_gauge_pointer_opacity", L"temp_gauge_pointer_opacity", L"auto_start_stop_deck",
+    L"odometer_text", L"odometer_prefix_text", L"odometer_units_text", L"compass_text", L"oat_text",
+    L"oat_units_deck", L"speedometer_gauge", L"tachometer_gauge", L"startup_sequence_deck",
+    L"temp_gauge_full_scale", L"eng_temp_bottom_scale_text", L"eng_temp_top_scale_text", L"eng_temp_icon_deck",
+    L"fuel_gauge_full_scale", L"fuel_gauge_clip_width", L"fuel_bottom_scale_text", L"fuel_top_scale_text",
+    L"fuel_color_characteristics", L"redline_deck", L"redline_offset_y", L"redline_offset_x", L"variant",
+    L"infotainment_config", L"drive_mode_deck", L"drive_mode_text_status", L"drive_mode_comfort_text",
+    L"drive_mode_sport_text", L"ui_justify_mode", L"skin_file_name", L"skin_file_load",
+    // gear indicator
+    L"PRNDS_P", L"PRNDS_R", L"PRNDS_N", L"PRNDS_D", L"PRNDS_S", L"PRNDS_1", L"PRNDS_2", L"PRNDS_3", L"PRNDS_4",
+    L"PRNDS_5", L"PRNDS_6", L"PRNDS_DASH", L"PRNDS_opacity",
+    // message-centre frame
+    L"lhs_menus_deck", L"lhs_content_deck", L"lhs_hdl_deck", L"lhs_btn_deck", L"lhs_bkgnd_deck",
+    L"lhs_bottom_deck", L"lhs_up_arrow_deck", L"lhs_down_arrow_deck", L"lhs_cursor", L"lhs_hdl_text",
+    L"lhs_bottom_text", L"lhs_content_slide_horizontal", L"lhs_content_slide_vertical", L"lhs_hdl_opacity",
+    L"lhs_bottom_opacity", L"lhs_progress_width",
+};
+
+using Sends = std::vector<std::pair<const wchar_t*, int32_t>>;
+
+class ClusterDesign : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("HMI_ROOT", HMI_TEST_ROOT, 1);
+    display_test::reset_display();
+    drv_enable_layer_updates(0, 1);
+    ASSERT_EQ(sceneTargetOpen(), 1);
+    drv_display_enable(0, 1);
+    // Every layer of the design shown, as in normal mode.
+    for (uint32_t l = 0; l < EGL_LAYERS; ++l) {
+      drv_layer_show(0, l, 1);
+      drv_layer_update(0, l, 2);
+    }
+    settle();
+  }
+
+  void TearDown() override {
+    sceneTargetClose();
+    display::reset_for_test();
+    soc::reset_for_test();
+  }
+
+  static void settle() {
+    display_test::run_lists();
+    display::step_retrace(1);
+  }
+
+  static void send(const Sends& sends) {
+    for (const auto& [name, value] : sends) sceneSendNamedValue(name, value);
+    sceneTargetRedrawDamage();
+    settle();
+  }
+
+  // The picture against the golden one of this name. Shapes and pictures match
+  // exactly; the glyphs of another rasteriser version may differ at their edges.
+  static void expect_golden(const std::string& name) {
+    EXPECT_TRUE(scene_error_view::errors().empty()) << scene_error_view::errors().front();
+    const display::Picture picture = display::latest_picture();
+    const std::string actual = std::string(HMI_CLUSTER_ACTUAL_DIR) + "/" + name + ".png";
+    const std::string golden = std::string(HMI_CLUSTER_GOLDEN_DIR) + "/" + name + ".png";
+    ASSERT_TRUE(display::save_png(picture, actual));
+    if (std::getenv("HMI_UPDATE_GOLDEN") != nullptr) {
+      ASSERT_TRUE(display::save_png(picture, golden));
+      return;
+    }
+    int w = 0, h = 0;
+    const std::vector<uint8_t> want = display_test::read_png(golden, &w, &h);
+    ASSERT_EQ(w, display::kWidth);
+    ASSERT_EQ(h, display::kHeight);
+    int differing = 0;
+    for (size_t i = 0; i < want.size(); ++i) differing += want[i] != picture.rgb[i] ? 1 : 0;
+    EXPECT_LE(differing, 1500) << "see " << actual;
+  }
+
+  // The colour of a screen pixel (x right, y down).
+  static const uint8_t* at(int x, int y) { return display::latest_picture().at(x, y); }
+};
+
+TEST_F(ClusterDesign, EveryBoundNameIsAnAnimationOfTheDesign) {
+  std::string missing;
+  for (const wchar_t* name : kBoundNames) {
+    if (sceneLookupName(name) < 0) missing += " " + std::string(name, name + std::wcslen(name));
+  }
+  EXPECT_EQ(missing, "");
+}
+
+TEST_F(ClusterDesign, RestingClusterMatchesItsGolden) {
+  expect_golden("rest");
+  // Needles at zero: nothing bright straight above either hub.
+  EXPECT_LT(at(184, 120)[0], 80);
+  EXPECT_LT(at(1080, 120)[0], 80);
+}
+
+TEST_F(ClusterDesign, ClusterAtSpeedWithTelltalesMatchesItsGolden) {
+  send({{L"speedometer_gauge", 1200}, {L"tachometer_gauge", 1000}, {L"fuel_gauge_full_scale", 250},
+        {L"fuel_gauge_clip_width", 61}, {L"temp_gauge_full_scale", 400}, {L"PRNDS_P", 0}, {L"PRNDS_D", 200},
+        {L"left_turn_telltale_opacity", 100}, {L"lowbeam_telltale_opacity", 100},
+        {L"highbeam_telltale_opacity", 100}, {L"parking_brake_telltale_opacity", 100},
+        {L"abs_telltale_opacity", 100}, {L"airbag_telltale_opacity", 100}, {L"seat_belt_telltale_opacity", 100},
+        {L"glowplug_telltale_opacity", 100}, {L"korvane_off_telltale_opacity", 100},
+        {L"low_tire_pressure_telltale_opacity", 100}, {L"engine_temp_telltale_opacity", 100}});
+  expect_golden("speed");
+  // 120 km/h is five degrees left of straight up: the needle crosses the
+  // speedometer's upper half there.
+  EXPECT_GT(at(1071, 111)[0], 200);
+}
+
+}  // namespace
