@@ -680,13 +680,23 @@ def korvane(off):
     return c
 
 
+def auto_start_stop(colour):
+    """Auto start-stop: an "A" inside a circular arrow open at the top right."""
+    c = tt_canvas()
+    draw(c, sd_arc(20, 20, 14.2, 16.6, -250, 40), colour)
+    head = angle_point(20, 20, 15.4, 40)
+    draw(c, sd_polygon([(head[0] - 5.5, head[1] - 3.5), (head[0] + 4.5, head[1] - 4.5), (head[0] + 1.5, head[1] + 5)]), colour)
+    draw(c, letters('A', 15.2, 13.5, 13, 0), colour)
+    return c
+
+
 def telltales():
     return {
         'abs': abs_tt(), 'rear_fog': fog(AMBER, False), 'parking_brake': parking_brake(),
         'marker': marker(), 'low_tire_pressure': tyre(), 'electric_park_brake': electric_park_brake(),
         'left_turn': arrow_turn(GREEN, True), 'info': info_tt(), 'highbeam': highbeam(), 'lowbeam': lowbeam(),
         'glowplug': glowplug(), 'fuel_level': fuel_pump(AMBER), 'front_fog': fog(GREEN, True),
-        'engine_temp': thermometer(RED), 'coolant_temp': thermometer(RED, waves=True),
+        'engine_temp': thermometer(RED, waves=False), 'coolant_temp': thermometer(RED, waves=True),
         'brake_hazard': brake_hazard(), 'battery': battery(), 'airbag': airbag(), 'korvane': korvane(False),
         'korvane_off': korvane(True), 'seat_belt': seat_belt(), 'right_turn': arrow_turn(GREEN, False),
     }
@@ -719,9 +729,12 @@ def bar(w, h, colour, rad=None, fade=0.0):
     return c
 
 
+CURSOR_W = MC_W - 56   # leaves a gutter on the right for the arrows
+
+
 def cursor(accent):
-    c = Canvas(MC_W - 20, 34)
-    c.fill(sd_box((MC_W - 20) / 2.0, 17, (MC_W - 20) / 2.0 - 1, 16, 6), (0, 0, MC_W - 20, 34),
+    c = Canvas(CURSOR_W, 34)
+    c.fill(sd_box(CURSOR_W / 2.0, 17, CURSOR_W / 2.0 - 1, 16, 6), (0, 0, CURSOR_W, 34),
            lambda x, y: mix(mix(accent, (0, 0, 0), 0.35), mix(accent, (0, 0, 0), 0.55), y / 34.0))
     c.fill(sd_box(4, 17, 2, 12, 1), (0, 0, 8, 34), accent)
     return c
@@ -851,6 +864,7 @@ def pictures():
         'progress_track': bar(200, 6, (40, 46, 54)),
         'temp_icon': thermometer((150, 158, 168), 22, waves=True), 'temp_icon_c': thermometer((150, 158, 168), 22, waves=False),
         'fuel_icon': fuel_pump((150, 158, 168), 22),
+        'auto_start_stop_on': auto_start_stop(GREEN), 'auto_start_stop_fault': auto_start_stop(AMBER),
         'no_config_icon': warning_icon('config'), 'voltage_icon': warning_icon('voltage'),
         'tab_strip': tab_strip(None), 'tray': tray(None), 'welcome_rim': welcome_rim(),
         'lhs_panel_glow': None,

@@ -64,6 +64,26 @@ const wchar_t* const kBoundNames[] = {
 
 using Sends = std::vector<std::pair<const wchar_t*, int32_t>>;
 
+// The design keeps its values from one opening to the next: every test starts
+// by sending the resting cluster's values to all that the tests change.
+Sends rest_values() {
+  Sends v = {{L"variant", 0}, {L"background_visible", 0}, {L"tachometer_deck", 1}, {L"speedometer_deck", 1}, {L"speedometer_gauge", 0},
+             {L"tachometer_gauge", 0}, {L"fuel_gauge_full_scale", 500}, {L"fuel_gauge_clip_width", 136},
+             {L"fuel_color_characteristics", 0}, {L"temp_gauge_full_scale", 343}, {L"startup_sequence_deck", 60},
+             {L"no_config_deck", 0}, {L"abnormal_voltage_deck", 0}, {L"auto_start_stop_deck", 0},
+             {L"PRNDS_P", 100}, {L"PRNDS_R", 0}, {L"PRNDS_N", 0}, {L"PRNDS_D", 0}, {L"PRNDS_S", 0},
+             {L"PRNDS_4", 0}, {L"lhs_menus_deck", 0}, {L"lhs_bkgnd_deck", 0}, {L"lhs_hdl_deck", 0},
+             {L"lhs_cursor", 0}, {L"lhs_bottom_deck", 0}, {L"lhs_progress_width", 0}, {L"lhs_up_arrow_deck", 0},
+             {L"lhs_down_arrow_deck", 0}, {L"lhs_btn_deck", 0}, {L"lhs_content_deck", 0},
+             {L"tachometer_gauge_opacity", 100}, {L"speedometer_gauge_opacity", 100}, {L"temp_gauge_opacity", 100},
+             {L"fuel_gauge_opacity", 100}};
+  for (const wchar_t* name : kBoundNames) {
+    const std::wstring n(name);
+    if (n.find(L"_telltale_opacity") != std::wstring::npos) v.emplace_back(name, 0);
+  }
+  return v;
+}
+
 class ClusterDesign : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,6 +98,7 @@ class ClusterDesign : public ::testing::Test {
       drv_layer_update(0, l, 2);
     }
     settle();
+    send(rest_values());
   }
 
   void TearDown() override {
@@ -149,6 +170,71 @@ TEST_F(ClusterDesign, ClusterAtSpeedWithTelltalesMatchesItsGolden) {
   // 120 km/h is five degrees left of straight up: the needle crosses the
   // speedometer's upper half there.
   EXPECT_GT(at(1071, 111)[0], 200);
+}
+
+// Further screens, each from the resting cluster: the values sent and the
+// layers shown.
+struct Screen {
+  const char* golden;
+  Sends sends;
+  std::vector<uint32_t> layers;
+};
+
+const std::vector<Screen>& screens() {
+  static const std::vector<Screen> kScreens = {
+      // A message-centre page in variant 1: both dials reduced, the frame with
+      // header, cursor on row 2, arrows, button hint and a running progress bar;
+      // low fuel in amber; D lit and the manual gear 4.
+      {"lhs_variant1",
+       {{L"variant", 1}, {L"tachometer_deck", 2}, {L"speedometer_deck", 2}, {L"speedometer_gauge", 800},
+        {L"tachometer_gauge", 500}, {L"lhs_menus_deck", 1}, {L"lhs_bkgnd_deck", 1}, {L"lhs_hdl_deck", 1},
+        {L"lhs_cursor", 12}, {L"lhs_bottom_deck", 2}, {L"lhs_progress_width", 120}, {L"lhs_up_arrow_deck", 1},
+        {L"lhs_down_arrow_deck", 1}, {L"lhs_btn_deck", 1}, {L"lhs_content_deck", 3}, {L"fuel_color_characteristics", 1},
+        {L"fuel_gauge_clip_width", 20}, {L"fuel_gauge_full_scale", 90}, {L"PRNDS_P", 0}, {L"PRNDS_D", 100},
+        {L"PRNDS_4", 200}, {L"background_visible", 1}},
+       {0, 2, 3, 4, 5}},
+      // The needles at 120 km/h and 4000 rpm in variant 1.
+      {"speed_variant1", {{L"variant", 1}, {L"speedometer_gauge", 1200}, {L"tachometer_gauge", 1000}}, {0, 2, 3, 4, 5}},
+      // The welcome sequence half way, the gauges still hidden: the mark and
+      // the lit rims.
+      {"welcome_30",
+       {{L"tachometer_gauge_opacity", 0}, {L"speedometer_gauge_opacity", 0}, {L"temp_gauge_opacity", 0},
+        {L"fuel_gauge_opacity", 0}, {L"startup_sequence_deck", 30}},
+       {0, 2, 3, 4, 5}},
+      // Every telltale lit, in its slot and colour.
+      {"telltales",
+       {{L"abs_telltale_opacity", 100}, {L"rear_fog_telltale_opacity", 100}, {L"parking_brake_telltale_opacity", 100},
+        {L"marker_telltale_opacity", 100}, {L"low_tire_pressure_telltale_opacity", 100},
+        {L"electric_park_brake_telltale_opacity", 100}, {L"left_turn_telltale_opacity", 100},
+        {L"info_telltale_opacity", 100}, {L"highbeam_telltale_opacity", 100}, {L"lowbeam_telltale_opacity", 100},
+        {L"glowplug_telltale_opacity", 100}, {L"fuel_level_telltale_opacity", 100},
+        {L"front_fog_telltale_opacity", 100}, {L"engine_temp_telltale_opacity", 100},
+        {L"coolant_temp_telltale_opacity", 100}, {L"brake_hazard_telltale_opacity", 100},
+        {L"battery_telltale_opacity", 100}, {L"airbag_telltale_opacity", 100}, {L"korvane_telltale_opacity", 100},
+        {L"korvane_off_telltale_opacity", 100}, {L"seat_belt_telltale_opacity", 100},
+        {L"right_turn_telltale_opacity", 100}, {L"auto_start_stop_deck", 1}},
+       {0, 2, 3, 4, 5}},
+      // The fault screens are read with layer 5 hidden.
+      {"no_config", {{L"no_config_deck", 1}}, {0, 2, 3, 4}},
+      {"abnormal_voltage", {{L"abnormal_voltage_deck", 1}}, {0, 2, 3, 4}},
+  };
+  return kScreens;
+}
+
+TEST_F(ClusterDesign, ScreensMatchTheirGoldens) {
+  for (const Screen& s : screens()) {
+    SCOPED_TRACE(s.golden);
+    TearDown();
+    SetUp();
+    for (uint32_t l = 0; l < EGL_LAYERS; ++l) {
+      bool on = false;
+      for (uint32_t k : s.layers) on = on || k == l;
+      drv_layer_show(0, l, on ? 1 : 0);
+      drv_layer_update(0, l, 2);
+    }
+    send(s.sends);
+    expect_golden(s.golden);
+  }
 }
 
 }  // namespace
