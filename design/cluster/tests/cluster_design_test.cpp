@@ -67,7 +67,8 @@ using Sends = std::vector<std::pair<const wchar_t*, int32_t>>;
 // The design keeps its values from one opening to the next: every test starts
 // by sending the resting cluster's values to all that the tests change.
 Sends rest_values() {
-  Sends v = {{L"variant", 0}, {L"background_visible", 0}, {L"tachometer_deck", 1}, {L"speedometer_deck", 1}, {L"speedometer_gauge", 0},
+  Sends v = {{L"variant", 0}, {L"background_visible", 0}, {L"infotainment_deck", -1},
+             {L"infotainment_active_mode", 0}, {L"tachometer_deck", 1}, {L"speedometer_deck", 1}, {L"speedometer_gauge", 0},
              {L"tachometer_gauge", 0}, {L"fuel_gauge_full_scale", 500}, {L"fuel_gauge_clip_width", 136},
              {L"fuel_color_characteristics", 0}, {L"temp_gauge_full_scale", 343}, {L"startup_sequence_deck", 60},
              {L"no_config_deck", 0}, {L"abnormal_voltage_deck", 0}, {L"auto_start_stop_deck", 0},
@@ -214,6 +215,12 @@ const std::vector<Screen>& screens() {
         {L"korvane_off_telltale_opacity", 100}, {L"seat_belt_telltale_opacity", 100},
         {L"right_turn_telltale_opacity", 100}, {L"auto_start_stop_deck", 1}},
        {0, 2, 3, 4, 5}},
+      // The right-hand frame in its tab and tray forms (layer 5, on top of it,
+      // hidden to see it).
+      {"infotainment_tab", {{L"infotainment_deck", 0}, {L"infotainment_active_mode", 1}}, {0, 2, 3, 4}},
+      {"infotainment_tray_variant1",
+       {{L"variant", 1}, {L"infotainment_deck", 1}, {L"infotainment_active_mode", 12}},
+       {0, 2, 3, 4}},
       // The fault screens are read with layer 5 hidden.
       {"no_config", {{L"no_config_deck", 1}}, {0, 2, 3, 4}},
       {"abnormal_voltage", {{L"abnormal_voltage_deck", 1}}, {0, 2, 3, 4}},
