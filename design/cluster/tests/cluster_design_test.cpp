@@ -77,7 +77,15 @@ Sends rest_values() {
              {L"lhs_cursor", 0}, {L"lhs_bottom_deck", 0}, {L"lhs_progress_width", 0}, {L"lhs_up_arrow_deck", 0},
              {L"lhs_down_arrow_deck", 0}, {L"lhs_btn_deck", 0}, {L"lhs_content_deck", 0},
              {L"tachometer_gauge_opacity", 100}, {L"speedometer_gauge_opacity", 100}, {L"temp_gauge_opacity", 100},
-             {L"fuel_gauge_opacity", 100}};
+             {L"fuel_gauge_opacity", 100}, {L"redline_deck", 1}, {L"redline_visibility", 1}, {L"PRNDS_opacity", 100},
+             {L"lhs_menus_opacity", 100}, {L"background_animation_opacity", 100}, {L"lhs_hdl_opacity", 100},
+             {L"lhs_bottom_opacity", 100}, {L"lhs_content_slide_horizontal", -100},
+             {L"lhs_content_slide_vertical", -100}, {L"fuel_gauge_pointer_opacity", 1},
+             {L"temp_gauge_pointer_opacity", 1}, {L"eng_temp_icon_deck", 0}, {L"infotainment_tab_opacity", 100},
+             {L"infotainment_tray_opacity", 100}};
+  for (const wchar_t* gear : {L"PRNDS_1", L"PRNDS_2", L"PRNDS_3", L"PRNDS_5", L"PRNDS_6", L"PRNDS_DASH"}) {
+    v.emplace_back(gear, 0);
+  }
   for (const wchar_t* name : kBoundNames) {
     const std::wstring n(name);
     if (n.find(L"_telltale_opacity") != std::wstring::npos) v.emplace_back(name, 0);
@@ -171,6 +179,70 @@ TEST_F(ClusterDesign, ClusterAtSpeedWithTelltalesMatchesItsGolden) {
   // 120 km/h is five degrees left of straight up: the needle crosses the
   // speedometer's upper half there.
   EXPECT_GT(at(1071, 111)[0], 200);
+}
+
+// Every value the units send that selects a picture draws something of its own:
+// from the resting cluster (and the setup sends), the value changes the picture.
+struct Drawn {
+  Sends setup;
+  const wchar_t* name;
+  int32_t value;
+  bool layer5 = true;  // layer 5 shown (the right-hand frame lies under it)
+};
+
+TEST_F(ClusterDesign, EveryPictureSelectingValueChangesThePicture) {
+  const Sends menus = {{L"lhs_menus_deck", 1}, {L"lhs_bkgnd_deck", 1}, {L"tachometer_deck", 2}};
+  const Sends reduced = {{L"tachometer_deck", 2}};
+  std::vector<Drawn> cases = {
+      {{}, L"tachometer_deck", 2}, {{}, L"speedometer_deck", 2}, {{}, L"redline_deck", 0},
+      {{}, L"redline_visibility", 0}, {{}, L"fuel_color_characteristics", 1}, {{}, L"fuel_color_characteristics", 2},
+      {{}, L"fuel_color_characteristics", 11}, {{}, L"fuel_color_characteristics", 12},
+      {{}, L"fuel_gauge_pointer_opacity", 0}, {{}, L"temp_gauge_pointer_opacity", 0}, {{}, L"eng_temp_icon_deck", 1},
+      {{}, L"auto_start_stop_deck", 1}, {{}, L"auto_start_stop_deck", 2}, {{}, L"variant", 1},
+      {{}, L"PRNDS_opacity", 0}, {{}, L"startup_sequence_deck", 10},
+      {{}, L"startup_sequence_deck", 50}, {{}, L"tachometer_gauge_opacity", 0}, {{}, L"speedometer_gauge_opacity", 0},
+      {{}, L"temp_gauge_opacity", 0}, {{}, L"fuel_gauge_opacity", 0}, {reduced, L"background_visible", 1},
+      {{}, L"infotainment_deck", 0, false}, {{}, L"infotainment_deck", 1, false},
+      {{{L"infotainment_deck", 0}}, L"infotainment_active_mode", 2, false},
+      {{{L"infotainment_deck", 0}}, L"infotainment_active_mode", 11, false},
+      {{{L"infotainment_deck", 1}}, L"infotainment_active_mode", 1, false},
+      {{{L"infotainment_deck", 0}}, L"infotainment_tab_opacity", 0, false},
+      {{{L"infotainment_deck", 1}}, L"infotainment_tray_opacity", 0, false},
+      {{}, L"no_config_deck", 1, false}, {{}, L"abnormal_voltage_deck", 1, false},
+      {{{L"lhs_bkgnd_deck", 1}}, L"lhs_menus_deck", 1}, {menus, L"lhs_menus_opacity", 0},
+      {{{L"tachometer_deck", 2}, {L"background_visible", 1}}, L"background_animation_opacity", 0},
+      {menus, L"lhs_hdl_deck", 1}, {menus, L"lhs_hdl_deck", 2}, {menus, L"lhs_btn_deck", 1}, {menus, L"lhs_btn_deck", 2},
+      {menus, L"lhs_bottom_deck", 2}, {menus, L"lhs_up_arrow_deck", 1}, {menus, L"lhs_down_arrow_deck", 1},
+      {{{L"lhs_menus_deck", 1}, {L"lhs_hdl_deck", 1}}, L"lhs_hdl_opacity", 0},
+      {{{L"lhs_menus_deck", 1}, {L"lhs_bottom_deck", 2}, {L"lhs_progress_width", 200}}, L"lhs_bottom_opacity", 0},
+      {{{L"lhs_menus_deck", 1}, {L"lhs_bottom_deck", 2}}, L"lhs_progress_width", 100},
+      {{{L"lhs_menus_deck", 1}, {L"lhs_cursor", 1}}, L"lhs_content_slide_horizontal", -50},
+      {{{L"lhs_menus_deck", 1}, {L"lhs_cursor", 1}}, L"lhs_content_slide_vertical", -50},
+  };
+  for (int32_t row = 1; row <= 4; ++row) {
+    cases.push_back({menus, L"lhs_cursor", row});
+    cases.push_back({menus, L"lhs_cursor", row + 10});
+  }
+  for (const wchar_t* letter : {L"PRNDS_R", L"PRNDS_N", L"PRNDS_D", L"PRNDS_S"}) {
+    cases.push_back({{}, letter, 100});
+    cases.push_back({{}, letter, 200});
+  }
+  for (const wchar_t* gear : {L"PRNDS_1", L"PRNDS_2", L"PRNDS_3", L"PRNDS_4", L"PRNDS_5", L"PRNDS_6", L"PRNDS_DASH"}) {
+    cases.push_back({{}, gear, 200});
+  }
+  for (const wchar_t* name : kBoundNames) {
+    if (std::wstring(name).find(L"_telltale_opacity") != std::wstring::npos) cases.push_back({{}, name, 100});
+  }
+  for (const Drawn& c : cases) {
+    SCOPED_TRACE(std::string(c.name, c.name + std::wcslen(c.name)) + " " + std::to_string(c.value));
+    drv_layer_show(0, 5, c.layer5 ? 1 : 0);
+    drv_layer_update(0, 5, 2);
+    send(rest_values());
+    send(c.setup);
+    const std::vector<uint8_t> before = display::latest_picture().rgb;
+    send({{c.name, c.value}});
+    EXPECT_NE(before, display::latest_picture().rgb);
+  }
 }
 
 // Further screens, each from the resting cluster: the values sent and the
