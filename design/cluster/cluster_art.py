@@ -355,9 +355,10 @@ def needle(accent):
     c = Canvas(NEEDLE_W, NEEDLE_H)
     cx, py = NEEDLE_W / 2.0, float(NEEDLE_PIVOT)
     tip = py - NEEDLE_TIP
-    body = sd_polygon([(cx - 1.2, tip), (cx + 1.2, tip), (cx + 3.6, py - 10), (cx + 3.6, py + 20),
-                       (cx - 3.6, py + 20), (cx - 3.6, py - 10)])
-    box = (cx - 6, tip - 2, cx + 6, py + 24)
+    # The tail stays under the hub (radius 20) with its glow.
+    body = sd_polygon([(cx - 1.2, tip), (cx + 1.2, tip), (cx + 3.6, py - 10), (cx + 3.6, py + 10),
+                       (cx - 3.6, py + 10), (cx - 3.6, py - 10)])
+    box = (cx - 6, tip - 2, cx + 6, py + 14)
     c.glow(body, box, accent, 3.2, 0.45)
     c.fill(body, box, lambda x, y: mix(mix(accent, (255, 255, 255), 0.25), accent, min(1.0, max(0.0, (y - tip) / 60.0))))
     return c
