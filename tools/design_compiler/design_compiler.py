@@ -20,6 +20,7 @@ import math
 import os
 import re
 import shutil
+import struct
 import sys
 
 # The engine's built-in functions: no design animation may take one of their names.
@@ -324,8 +325,9 @@ class Design:
         table[name] = value
 
 
-def parse(path):
+def parse(path, art_dir=None):
     d = Design(path)
+    d.art_dir = art_dir if art_dir is not None else os.path.dirname(os.path.abspath(path))
     with open(path, encoding='utf-8') as f:
         lines = f.read().split('\n')
     current_anim = None
@@ -657,7 +659,9 @@ def parse_art(d, art, fl, place, where):
     """The pixels of a compiled raster, drawn by a small generator:
     art=gradient:#TOP,#BOTTOM (24 or 32 bits), art=disc:#RRGGBB (32 bits, a disc
     with soft edges on a transparent ground), art=bars (8 bits: one palette entry
-    per column band). depth= 8, 24 or 32; palette=NAME for depth 8."""
+    per column band), art=file:NAME (32 bits: a picture drawn by the design's
+    generator, read from the art directory; see read_art_file). depth= 8, 24 or
+    32; palette=NAME for depth 8."""
     depth = parse_int(fl.get('depth', '24'), where, 'depth', 8, 32)
     if depth not in ART_DEPTH:
         where.fail('depth must be 8, 24 or 32')
@@ -695,14 +699,40 @@ def parse_art(d, art, fl, place, where):
                 dist = math.hypot(col - cx, row - cy)
                 a = max(0.0, min(1.0, rad - dist))
                 out += bytes((b, g, r, int(round(a * 255))))
+    elif kind == 'file' and depth == 32:
+        out += read_art_file(d, rest, w, h, where)
     elif kind == 'bars' and depth == 8:
         n = len(pal.colours)
         for row in range(h):
             out += bytes(min(n - 1, col * n // w) for col in range(w))
     else:
-        where.fail('unknown art "%s" for depth %d (gradient:#A,#B for 24 or 32, disc:#C for 32, bars for 8)'
+        where.fail('unknown art "%s" for depth %d (gradient:#A,#B for 24 or 32, disc:#C or file:NAME for 32, bars for 8)'
                    % (art, depth))
     return dict(depth=depth, kind=ART_DEPTH[depth], data=bytes(out), palette=pal)
+
+
+ART_MAGIC = b'HMIA'
+
+
+def read_art_file(d, name, w, h, where):
+    """A generated picture: 'HMIA', width and height (u16 little-endian), then
+    width x height pixels of 4 bytes B, G, R, A, top row first. Its size must be
+    the raster's place= size."""
+    check_path(name, where, 'art file')
+    path = os.path.join(d.art_dir, name)
+    try:
+        with open(path, 'rb') as f:
+            data = f.read()
+    except OSError as e:
+        where.fail('cannot read the art file %s: %s' % (path, e.strerror))
+    if len(data) < 8 or data[:4] != ART_MAGIC:
+        where.fail('%s is no art file' % path)
+    fw, fh = struct.unpack('<HH', data[4:8])
+    if (fw, fh) != (w, h):
+        where.fail('the art file %s is %d x %d, the raster %d x %d' % (path, fw, fh, w, h))
+    if len(data) != 8 + w * h * 4:
+        where.fail('the art file %s is cut short' % path)
+    return data[8:]
 
 
 def object_ref(d, args, where, what):
@@ -1356,12 +1386,13 @@ def main(argv=None):
     ap.add_argument('--name', required=True)
     ap.add_argument('--out-dir', required=True)
     ap.add_argument('--stage')
+    ap.add_argument('--art-dir', help='where art=file: pictures are read (default: beside the source)')
     args = ap.parse_args(argv)
     if not NAME.match(args.name):
         print('design name "%s" must be letters, digits and _' % args.name, file=sys.stderr)
         return 1
     try:
-        d = parse(args.source)
+        d = parse(args.source, args.art_dir)
         layout(d)
         source_name = os.path.basename(args.source)
         tables = emit_tables(d, args.name, source_name)

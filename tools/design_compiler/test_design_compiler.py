@@ -97,6 +97,28 @@ class Bank(unittest.TestCase):
         for word in (pal.image, pat.image, b.art['image'], c.art['image']):
             self.assertEqual(word % 64, 0)
 
+    def test_art_files_are_read_from_the_art_directory_and_checked(self):
+        with tempfile.TemporaryDirectory() as art:
+            pixels = bytes(range(2 * 3 * 4))
+            with open(os.path.join(art, 'ok.art'), 'wb') as f:
+                f.write(b'HMIA' + bytes((2, 0, 3, 0)) + pixels)
+            with open(os.path.join(art, 'short.art'), 'wb') as f:
+                f.write(b'HMIA' + bytes((2, 0, 3, 0)) + pixels[:-1])
+            head = 'window width=100 height=50\ngroup g id=1\n'
+            d = dc.parse(self._write(head + '  raster r id=2 in=g place=0,0,2,3 depth=32 art=file:ok.art\n'), art)
+            dc.layout(d)
+            r = d.objects['r']
+            self.assertEqual(d.bank[r.art['image']:r.art['image'] + len(pixels)], pixels)
+            for tail, reason in (('place=0,0,3,2 depth=32 art=file:ok.art', 'is 2 x 3, the raster 3 x 2'),
+                                 ('place=0,0,2,3 depth=32 art=file:short.art', 'cut short'),
+                                 ('place=0,0,2,3 depth=32 art=file:none.art', 'cannot read the art file'),
+                                 ('place=0,0,2,3 depth=32 art=file:../ok.art', 'not a plain relative ASCII path'),
+                                 ('place=0,0,2,3 depth=24 art=file:ok.art', 'unknown art')):
+                with self.subTest(tail):
+                    with self.assertRaises(dc.SourceError) as e:
+                        dc.parse(self._write(head + '  raster r id=2 in=g ' + tail + '\n'), art)
+                    self.assertIn(reason, str(e.exception))
+
     def _write(self, text):
         d = tempfile.mkdtemp()
         self.addCleanup(lambda: __import__('shutil').rmtree(d))
