@@ -8,7 +8,9 @@
 
 #include "scene_dispatch.h"
 #include "scene_geometry.h"
+#include "scene_image.h"
 #include "scene_object.h"
+#include "scene_skin.h"
 #include "scene_tables.h"
 
 namespace {
@@ -64,7 +66,7 @@ void settle(int16_t object) {
 
 }  // namespace
 
-uint8_t sceneCustomAnimation(int16_t funcRow, int32_t, uint32_t attr, int16_t record) {
+uint8_t sceneCustomAnimation(int16_t funcRow, int32_t value, uint32_t attr, int16_t record) {
   if (funcRow < 0 || funcRow >= hmi_funcs_count) return 0;
   const int16_t object = hmi_funcs[funcRow].object;
   if (object < 0 || object >= hmi_dobjs_count) return 0;
@@ -72,8 +74,12 @@ uint8_t sceneCustomAnimation(int16_t funcRow, int32_t, uint32_t attr, int16_t re
   switch (o.type) {
     case kSceneTypeClip:
       return sceneClipAnimation(object, o.firstCustom, o.customCount, attr, record);
-    // Text fields, image objects and skin objects take their values with their
-    // own code, which joins the engine later; until then they change nothing.
+    case kSceneTypeImage:
+      return sceneImageAnimation(object, o.firstCustom, o.customCount, attr, record);
+    case kSceneTypeSkin:
+      return sceneSkinAnimation(object, o.firstCustom, o.customCount, attr, record, value);
+    // Text fields take their values with their own code, which joins the
+    // engine later; until then they change nothing.
     default:
       return 0;
   }
