@@ -564,12 +564,16 @@ const SceneTransform* sceneFindPopTransform(int16_t kind, int16_t index) {
   return k < 0 ? nullptr : &scenePopTable[k].parentTransform;
 }
 
+// Only static objects take the saved transform when they are rebuilt: a popped
+// dynamic object carries its parent's placement in its own transforms.
 void sceneApplyPopTransform(int16_t kind, int16_t index, SceneTransform* t) {
+  if (kind == kSceneDynamic) return;
   const SceneTransform* saved = sceneFindPopTransform(kind, index);
   if (saved != nullptr && t != nullptr) sceneTransformMultiply(t, saved);
 }
 
 void sceneRemovePopTransform(int16_t kind, int16_t index, SceneTransform* t) {
+  if (kind == kSceneDynamic) return;
   const SceneTransform* saved = sceneFindPopTransform(kind, index);
   if (saved == nullptr || t == nullptr) return;
   SceneTransform inverse = *saved;

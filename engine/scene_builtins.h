@@ -55,8 +55,8 @@ extern uint32_t sceneSelectedObjectId;
 
 // The saved parent transform of a popped object; null when it is not popped.
 const SceneTransform* sceneFindPopTransform(int16_t kind, int16_t index);
-// t := t followed by the popped object's saved parent transform / its inverse;
-// nothing for an object that is not popped.
+// t := t followed by the popped static object's saved parent transform / its
+// inverse; nothing for a dynamic object or one that is not popped.
 void sceneApplyPopTransform(int16_t kind, int16_t index, SceneTransform* t);
 void sceneRemovePopTransform(int16_t kind, int16_t index, SceneTransform* t);
 

@@ -623,6 +623,19 @@ TEST_F(Pictures, PopToTopAndUnpopRestoreThePictureExactly) {
   EXPECT_EQ(display::latest_picture().rgb, initial.rgb);
 }
 
+TEST_F(Pictures, APoppedObjectsStateAnimationKeepsItsPlace) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  const SceneRect before = hmi_dobjs[df::obj_needle].bounds;
+  ASSERT_EQ(sceneCallBuiltinByName(L"scenePopToTop", df::id_needle), 1);
+  sceneSendNamedValue(L"needle_angle", 120);
+  sceneSendNamedValue(L"needle_angle", 0);
+  const SceneRect after = hmi_dobjs[df::obj_needle].bounds;
+  EXPECT_EQ(after.x0, before.x0);
+  EXPECT_EQ(after.y0, before.y0);
+  EXPECT_EQ(after.x1, before.x1);
+  EXPECT_EQ(after.y1, before.y1);
+}
+
 TEST_F(Pictures, ARefusedPopLeavesTheObjectWithItsParent) {
   ASSERT_NO_FATAL_FAILURE(open());
   // An object on a card that is not shown is in no slot of its parent's run.
