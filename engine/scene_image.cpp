@@ -449,7 +449,9 @@ uint8_t sceneImageAnimation(int16_t object, int16_t, int16_t, uint32_t attr, int
   std::wmemcpy(const_cast<wchar_t*>(o.path), s.text, len + 1);
 
   sceneSelectLayer(sceneObjExtentLayer(object, kSceneDynamic));
-  if (!sceneObjHidden(object, kSceneDynamic)) {
+  // Without an open target no texture can be made: the picture waits for the
+  // next draw like that of a hidden object.
+  if (!sceneObjHidden(object, kSceneDynamic) && sceneTargetState() == kSceneTargetOpen) {
     if (sceneImageNotOwner(io)) {
       for (int32_t k = 0; k < hmi_imageobjs_count; ++k) {
         if (k == io || hmi_imageobjs[k].raster != o.raster) continue;
