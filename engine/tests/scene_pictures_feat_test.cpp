@@ -299,6 +299,25 @@ TEST_F(Pictures, TheDdbFormIsLoadedWithoutOpeningThePng) {
   EXPECT_TRUE(errors().empty()) << errors().front();  // a PNG read would have been reported
 }
 
+TEST_F(Pictures, TheDesignsOwnPicturesLoadFromTheTargetRoot) {
+  // The build draws the telltale pictures into the target root with their
+  // ".ddb" forms; run there, the shown telltale loads the pre-converted one.
+  fs::current_path(HMI_TEST_ROOT);
+  ASSERT_NO_FATAL_FAILURE(open());
+  const SceneRaster& r = hmi_rasters[abs_row()];
+  EXPECT_LT(r.kind, 0);
+  EXPECT_EQ(r.w, 32);
+  EXPECT_EQ(r.h, 24);
+  EXPECT_TRUE(errors().empty()) << errors().front();
+  // The picture shows the amber lamp's ring left of the frame's centre.
+  const display::Picture p = display::latest_picture();
+  display::save_png(p, HMI_ROOT_ACTUAL);
+  const uint8_t* ring = p.at(560 + 16, 421 - (360 + 12) - 10);
+  EXPECT_GT(ring[0], 200);
+  EXPECT_GT(ring[1], 120);
+  EXPECT_LT(ring[2], 100);
+}
+
 TEST_F(Pictures, BadFilesLoadNothingReportOnceAndReturnTheirMemory) {
   ASSERT_NO_FATAL_FAILURE(open());
   const std::vector<uint8_t> good = [] {
