@@ -336,19 +336,21 @@ std::FILE* sceneSkinOpen(const char* path) {
   const size_t n = std::fread(b, 1, sizeof b, g_file);
   long mark = 0;
   g_encoding = Encoding::kBytes;
-  if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+  // A file shorter than five bytes has no mark: its bytes are its characters.
+  if (n < sizeof b) {
+  } else if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
     g_encoding = Encoding::kUtf8;
     mark = 3;
-  } else if (n >= 4 && b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) {
+  } else if (b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) {
     g_encoding = Encoding::k32Le;
     mark = 4;
-  } else if (n >= 4 && b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF) {
+  } else if (b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF) {
     g_encoding = Encoding::k32Be;
     mark = 4;
-  } else if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+  } else if (b[0] == 0xFF && b[1] == 0xFE) {
     g_encoding = Encoding::kUtf16Le;
     mark = 2;
-  } else if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
+  } else if (b[0] == 0xFE && b[1] == 0xFF) {
     g_encoding = Encoding::kUtf16Be;
     mark = 2;
   }

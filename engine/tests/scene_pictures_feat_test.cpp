@@ -837,6 +837,12 @@ TEST_F(Pictures, SkinReaderLinesAndFields) {
   EXPECT_EQ(sceneSkinReadLine(), -1);
   sceneSkinClose();
   EXPECT_EQ(sceneSkinOpen("skins/none.txt"), nullptr);
+  // A file shorter than five bytes has no mark: FF FE are two characters.
+  write_bytes("skins/short.txt", {0xFF, 0xFE, '#', 'x'});
+  ASSERT_NE(sceneSkinOpen("skins/short.txt"), nullptr);
+  ASSERT_EQ(sceneSkinReadLine(), 0);
+  EXPECT_EQ(std::wstring(sceneSkinLine), L"\u00ff\u00fe#x");
+  sceneSkinClose();
 }
 
 TEST_F(Pictures, AnchorPoints) {
