@@ -665,6 +665,21 @@ TEST_F(Pictures, ARefusedPopLeavesTheObjectWithItsParent) {
   EXPECT_EQ(sceneCallBuiltinByName(L"scenePopToTop", df::id_needle), 1);
   EXPECT_EQ(sceneCallBuiltinByName(L"scenePopToTop", df::id_needle), 0);
   EXPECT_EQ(scenePopCount, 1);
+  // A root that the drawing order does not hold is refused, not recorded.
+  int32_t row = -1;
+  for (int32_t s = 0; s < hmi_sequence_count; ++s) {
+    if (hmi_sequence[s].object == df::obj_tacho && hmi_sequence[s].kind == kSceneDynamic) row = s;
+  }
+  ASSERT_GE(row, 0);
+  hmi_sequence[row].object = -1;
+  EXPECT_EQ(sceneCallBuiltinByName(L"scenePopToTop", df::id_tacho), 0);
+  EXPECT_EQ(scenePopCount, 1);
+  EXPECT_EQ(hmi_preSeq_count, 1);
+  hmi_sequence[row].object = df::obj_tacho;
+  EXPECT_EQ(sceneCallBuiltinByName(L"scenePopToTop", df::id_tacho), 1);
+  EXPECT_EQ(hmi_sequence[row].object, -1);
+  EXPECT_EQ(sceneCallBuiltinByName(L"sceneUnpop", df::id_tacho), 1);
+  EXPECT_EQ(hmi_sequence[row].object, df::obj_tacho);
 }
 
 // ---------------------------------------------------------------------------
