@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -145,7 +146,15 @@ class Pictures : public ::testing::Test {
     sceneTargetClose();
     display::reset_for_test();
     soc::reset_for_test();
-    // The design as it was for the next test (owned buffers are left behind).
+    // The design as it was for the next test; buffers the engine made go.
+    for (int32_t i = 0; i < hmi_imageobjs_count; ++i) free_owned_path(i);
+    for (int32_t i = 0; i < hmi_custS_count; ++i) {
+      if (hmi_custS[i].capacity > 0 && hmi_custS[i].text != saved_strings_[i].text) std::free(hmi_custS[i].text);
+    }
+    for (int32_t i = 0; i < hmi_skin_count; ++i) {
+      if (hmi_skins[i].pathSize > 0) std::free(hmi_skins[i].path);
+      if (hmi_skins[i].prefixSize > 0) std::free(hmi_skins[i].prefix);
+    }
     std::copy(saved_dobjs_.begin(), saved_dobjs_.end(), hmi_dobjs);
     std::copy(saved_sobjs_.begin(), saved_sobjs_.end(), hmi_sobjs);
     std::copy(saved_images_.begin(), saved_images_.end(), hmi_imageobjs);
@@ -195,6 +204,11 @@ class Pictures : public ::testing::Test {
     std::copy(saved_dobjs_.begin(), saved_dobjs_.end(), hmi_dobjs);
     std::copy(saved_sobjs_.begin(), saved_sobjs_.end(), hmi_sobjs);
     redraw_all();
+  }
+
+  static void free_owned_path(int32_t io) {
+    if (hmi_imageobjs[io].capacity > 0) std::free(const_cast<wchar_t*>(hmi_imageobjs[io].path));
+    hmi_imageobjs[io].capacity = 0;
   }
 
   static int16_t abs_row() { return hmi_imageobjs[hmi_dobjs[df::obj_tt_abs].typeIndex].raster; }
@@ -740,8 +754,8 @@ TEST_F(Pictures, OneSkinInEveryEncodingGivesTheSamePicture) {
   for (const char* encoding : {"ascii", "utf8", "utf16le", "utf16be", "utf32le", "utf32be"}) {
     SCOPED_TRACE(encoding);
     restore_objects();
+    free_owned_path(abs_io());
     hmi_imageobjs[abs_io()].path = initialPath;
-    hmi_imageobjs[abs_io()].capacity = 0;
     sceneReleaseRasterPicture(abs_row());
     sceneLoadImageObject(abs_io());
     redraw_all();
