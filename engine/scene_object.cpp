@@ -3,8 +3,10 @@
 
 #include "scene_dispatch.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <utility>
+#include <vector>
 
 #include "egl_gc.h"
 #include "egl_image.h"
@@ -605,14 +607,29 @@ void sceneDrawObject(SceneTargetContext* ctx, EglGC* gc, const SceneDrawAttrs* a
 
 void sceneRedrawRect(SceneTargetContext* ctx, EglGC* gc, uint8_t copy) {
   const int16_t layer = sceneCurrentLayer();
+  // The layer's damage cut to the window, once per redraw rather than once per
+  // root; a root outside all of it costs one rectangle test.
+  static thread_local std::vector<SceneRect> cuts;
+  cuts.clear();
+  SceneRect all = {0, 0, -1, -1};
+  const int32_t n = damage_count();
+  for (int32_t i = 0; i < n; ++i) {
+    if (!damage_of_layer(i, layer)) continue;
+    SceneRect cut;
+    if (!cut_to_window(hmi_extents[i], &cut)) continue;
+    if (cuts.empty()) {
+      all = cut;
+    } else {
+      all = {std::min(all.x0, cut.x0), std::min(all.y0, cut.y0), std::max(all.x1, cut.x1), std::max(all.y1, cut.y1)};
+    }
+    cuts.push_back(cut);
+  }
   auto draw_root = [&](const SceneSeqEntry& root) {
-    if (root.object == -1 || !dyn_ok(root.object)) return;
-    const int32_t n = damage_count();
-    for (int32_t i = 0; i < n; ++i) {
-      if (!damage_of_layer(i, layer)) continue;
-      SceneRect cut;
-      if (!cut_to_window(hmi_extents[i], &cut)) continue;
-      if (!sceneRectsOverlap(&hmi_dobjs[root.object].bounds, &cut)) continue;
+    if (cuts.empty() || root.object == -1 || !dyn_ok(root.object)) return;
+    const SceneRect& bounds = hmi_dobjs[root.object].bounds;
+    if (!sceneRectsOverlap(&bounds, &all)) return;
+    for (const SceneRect& cut : cuts) {
+      if (!sceneRectsOverlap(&bounds, &cut)) continue;
       const SceneDrawAttrs a = fresh_attrs(cut);
       sceneDrawObject(ctx, gc, &a, kSceneDynamic, root.object);
     }

@@ -385,6 +385,36 @@ TEST_F(EngineFeat, RedrawOpensOneListPerDamagedLayerInUse) {
   settle();
 }
 
+TEST_F(EngineFeat, ARedrawWhoseListDoesNotOpenShowsTheLayersDrawnAndKeepsTheRest) {
+  damage({600, 300, 700, 350}, 0);
+  damage({100, 50, 150, 80}, 2);
+  damage({600, 300, 700, 350}, 3);
+  const uint32_t shownBefore = eglLayer[0].displayed.load();
+  eglFailFrameLayer = 2;
+  std::vector<List> lists = lists_built_by([] { sceneTargetRedrawDamage(); });
+  eglFailFrameLayer = -1;
+  ASSERT_EQ(lists.size(), 1u);
+  EXPECT_EQ(lists[0].layer, 0);
+  // The update is ended: layer 0's new frame goes to the display.
+  EXPECT_EQ(eglUpdateActive.load(), 0);
+  settle();
+  EXPECT_NE(eglLayer[0].displayed.load(), shownBefore);
+  EXPECT_EQ(eglLayer[0].displayed.load(), eglLayer[0].draw);
+  // The damage of the layers not drawn stays, in its order.
+  ASSERT_EQ(hmi_extents_count, 2);
+  EXPECT_EQ(hmi_extentLayer[0], 2);
+  EXPECT_EQ(hmi_extents[0].x0, 100);
+  EXPECT_EQ(hmi_extentLayer[1], 3);
+
+  // The next redraw draws it.
+  lists = lists_built_by([] { sceneTargetRedrawDamage(); });
+  std::vector<int32_t> layers;
+  for (const List& l : lists) layers.push_back(l.layer);
+  EXPECT_EQ(layers, (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(hmi_extents_count, 0);
+  settle();
+}
+
 TEST_F(EngineFeat, ARootOverTwoDamageRectanglesIsDrawnTwiceClippedToEach) {
   // Two areas of the left dial's face, away from the needle and the label.
   damage({200, 100, 209, 109}, 0);

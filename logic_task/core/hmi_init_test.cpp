@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hmi_data_model.h"
+#include "hmi_eol_model/hmi_eol_model.h"
 #include "hmi_init.h"
 #include "logic_fixture.h"
 #include "nw_sil.h"
@@ -153,13 +154,18 @@ TEST_F(Handshake, CompletionSequenceInItsOrder) {
       "HmiViewDteSet({value=321 state=0 layout=10})",  // the distance to empty shown
       "HmiViewRhsSecondaryScaleSet(0)",  // the second scale shown
   };
-  // The warnings arbitration model is real: its first step records nothing and
-  // its start hides the pop-up.
+  // The warnings arbitration and choice models are real: their first steps record
+  // nothing, the arbitration model's start hides the pop-up and the choice model's
+  // start finds it hidden.
+  auto real = [](const char* m) {
+    return std::string(m) == "hmi_warnings_zandar_model" || std::string(m) == "hmi_warnings_apps_model";
+  };
   for (const char* m : charts)
-    if (std::string(m) != "hmi_warnings_zandar_model") expected.push_back(std::string(m) + "_chart()");
-  for (const char* m : starts)
-    expected.push_back(std::string(m) == "hmi_warnings_zandar_model" ? "HmiWrnPopupHide()"
-                                                                      : std::string(m) + "_evStart()");
+    if (!real(m)) expected.push_back(std::string(m) + "_chart()");
+  for (const char* m : starts) {
+    if (std::string(m) == "hmi_warnings_zandar_model") expected.push_back("HmiViewWrnHide()");
+    if (!real(m)) expected.push_back(std::string(m) + "_evStart()");
+  }
   expected.push_back("hmi_system_model_evRefresh()");
   expected.push_back("HmiViewDisplayOn()");
   EXPECT_THAT(Calls(), ElementsAreArray(expected));
@@ -259,10 +265,8 @@ TEST(HandshakeWithTasks, CompletesWhenTheTasksRun) {
     if (f.id == 0x8000) values.push_back(f.data.at(0));
   EXPECT_THAT(values, ElementsAre(0xAA, 0x55));
   const std::vector<std::string> calls = hmi_standin::Calls();
-  const auto eol = IndexOf(calls, "HmiEolCreateLayer()");
-  const auto view = IndexOf(calls, "HmiViewInit()");
-  ASSERT_NE(eol, -1);
-  EXPECT_GT(view, eol) << "the end-of-line layer comes before the graphics-init task";
+  EXPECT_NE(HmiEolPixels(), nullptr) << "the task made the end-of-line layer";
+  EXPECT_NE(IndexOf(calls, "HmiViewInit()"), -1);
   EXPECT_NE(IndexOf(calls, "HmiViewDisplayOn()"), -1);
 }
 

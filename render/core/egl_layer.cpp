@@ -206,10 +206,13 @@ int egl_SelectLayer(int16_t layer) {
 // ---------------------------------------------------------------------------
 // Frames
 
+int32_t eglFailFrameLayer = -1;
+
 int egl_BeginFrame(EglGC* gc) {
   if (gc == nullptr || gc->layer == nullptr) return 0;
   EglLayer& L = *gc->layer;
   const int32_t li = layer_index(&L);
+  if (li >= 0 && li == eglFailFrameLayer) return -1;
   const int16_t el = static_cast<int16_t>(L.extentLayer);
 
   // Hand over a list that was closed outside an update.

@@ -60,16 +60,23 @@ TEST(RxHandlersEndToEnd, FramesAreStoredBeforeAndTellTheirModelsAfterTheInitiali
   ASSERT_GT(on, completion);
   const std::size_t before = static_cast<std::size_t>(completion), after = static_cast<std::size_t>(on) + 1;
 
-  // Before: the end-of-line command acts at once, with its shift of -1; the
-  // speed and the warnings are only stored.
-  EXPECT_EQ(Count(calls, 0, before, "hmi_eol_model_evShift(1, -1, 2)"), 1);
+  // Before: the speed and the warnings are only stored.
   EXPECT_EQ(Count(calls, 0, before, "HmiViewSpeedometerSet(2500)"), 0);
   // The completion shows the speed as it was stored.
   EXPECT_EQ(Count(calls, before, after, "HmiViewSpeedometerSet(3000)"), 1);
   // After: a new speed above the limit is stored as the limit, so the next
   // frame above it moves the needle to the limit again.
   EXPECT_EQ(Count(calls, after, calls.size(), "HmiViewSpeedometerSet(2500)"), 2);
-  EXPECT_EQ(Count(calls, after, calls.size(), "hmi_eol_model_evShift(1, -1, 2)"), 1);
+  // The end-of-line shift reached its model once before the completion's first
+  // chart step and once after it.
+  int shifts_before = 0, shifts_after = 0;
+  bool completed = false;
+  for (const hmi_e2e::ModelEvent& e : hmi.ModelTrace()) {
+    if (e.model == "hmi_system_model" && e.depth == 0 && e.event == -1) completed = true;
+    if (e.model == "hmi_eol_model" && e.depth == 0 && e.event == 4) ++(completed ? shifts_after : shifts_before);
+  }
+  EXPECT_EQ(shifts_before, 1);
+  EXPECT_EQ(shifts_after, 1);
   EXPECT_GE(Count(calls, after, calls.size(), "hmi_ent_model_evDataChanged()"), 1);
 
   // The system model hears of no frame before its start, and of frames after the

@@ -18,8 +18,12 @@ namespace {
 const std::set<std::string> kActAtOnce = {"GAUGE_XY_OFFSET_DATA", "EOL_TEST_AND_CAL_DATA", "RBM_W297_NEW_CMD",
                                           "RBM_W298_NEW_CMD",     "ETM_DYNAMIC1_DATA",     "ETM_DYNAMIC2_DATA",
                                           "ETM_DYNAMIC3_DATA",    "ETM_DYNAMIC4_DATA"};
-// Frames that store silently in both phases.
-const std::set<std::string> kSilent = {"ETM_STATIC_DATA", "LAST_SCREEN_DATA", "MINI_SPI_DATA"};
+// Frames that store silently in both phases (after the initialisation, for the
+// end-of-line frame).
+// The end-of-line frame's second values make command 0, the exit, which the
+// end-of-line model ignores while the normal screens show.
+const std::set<std::string> kSilent = {"ETM_STATIC_DATA", "LAST_SCREEN_DATA", "MINI_SPI_DATA",
+                                       "EOL_TEST_AND_CAL_DATA"};
 
 std::uint32_t Mask(unsigned width) { return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1u; }
 

@@ -156,11 +156,11 @@ TEST_F(Infotain, EndOfLineCommandsActAtOnceWithSignedShifts) {
   Send("EOL_TEST_AND_CAL_DATA", {{"eolCommand", 7}, {"eolArg1", 1}});
   Send("EOL_TEST_AND_CAL_DATA", {{"eolCommand", 255}});
   Send("EOL_TEST_AND_CAL_DATA", {{"eolCommand", 0}});
-  EXPECT_THAT(Notes(), ElementsAre("hmi_eol_model_evShift(4, -1, 127)", "hmi_eol_model_evScreen(130)",
+  EXPECT_THAT(Notes(), ElementsAre("hmi_eol_model_evShift(-1, 127)", "hmi_eol_model_evScreen(130)",
                                    "hmi_eol_model_evColor(255, 128, 1)", "hmi_eol_model_evExit()"));
   CompleteInit();
   Send("EOL_TEST_AND_CAL_DATA", {{"eolCommand", 2}, {"eolArg2", -1}, {"eolArg3", -2}});
-  EXPECT_THAT(Notes(), ElementsAre("hmi_eol_model_evShift(0, -1, -2)"));
+  EXPECT_THAT(Notes(), ElementsAre("hmi_eol_model_evShift(-1, -2)"));
 }
 
 TEST_F(Infotain, EngineeringTestFramesRefreshTheTestModeWhateverThePhase) {

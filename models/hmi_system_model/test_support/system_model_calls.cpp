@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "hmi_eol_model/hmi_eol_model.h"
 #include "hmi_model_scheme.h"
 #include "standin_record.h"
 
@@ -10,6 +11,8 @@ namespace hmi_system_model_calls {
 namespace {
 
 const char* kModelName = "hmi_system_model";
+const char* kTripModel = "hmi_classic_model";
+const char* kFuelModel = "hmi_economy_model";
 
 std::string Button(const char* side, int button, int value) {
   return std::string("hmi_system_model_") + side + "Button(" + std::to_string(button) + ", " +
@@ -96,6 +99,71 @@ std::string DasEntryOf(std::int32_t event) {
   }
 }
 
+// The end-of-line model's entries, with the values they stored.
+std::string EolEntryOf(std::int32_t event) {
+  const HmiEolChartValues v = HmiEolValues();
+  switch (event) {
+    case hmi_model::kNoEvent: return "hmi_eol_model_chart()";
+    case 0:
+    case 3: return "hmi_eol_model_evScreen(" + std::to_string(v.screenId) + ")";
+    case 1:
+      return "hmi_eol_model_evColor(" + std::to_string(v.red) + ", " + std::to_string(v.green) + ", " +
+             std::to_string(v.blue) + ")";
+    case 2: return "hmi_eol_model_evStart()";
+    case 4: return "hmi_eol_model_evShift(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")";
+    case 5: return "hmi_eol_model_evExit()";
+    default: return "hmi_eol_model event " + std::to_string(event);
+  }
+}
+
+// The trip and fuel-economy models' button entry for their button events 3-17.
+std::string ModelButton(const char* model, std::int32_t event) {
+  // Within each group of five: down, left, OK, right, up; as button codes.
+  static const int kButton[5] = {1, 4, 2, 3, 0};
+  static const int kValue[3] = {3, 1, 0};
+  const int group = (event - 3) / 5;
+  return std::string(model) + "_button(" + std::to_string(kButton[(event - 3) % 5]) + ", " +
+         std::to_string(kValue[group]) + ")";
+}
+
+// The trip and fuel-economy models, by the entry that raises the event; a trip
+// value event names the first of the two kinds that raise it.
+std::string ModelEntryOf(const char* model, std::int32_t event) {
+  const bool trip = std::strcmp(model, kTripModel) == 0;
+  const std::string m = model;
+  if (event == hmi_model::kNoEvent) return m + "_chart()";
+  if (event >= 3 && event <= 17) return ModelButton(model, event);
+  switch (event) {
+    case 0: return m + "_evEnter()";
+    case 1: return m + "_evExit()";
+    case 2: return m + "_evStart()";
+    case 18: return m + "_evUnitsChanged()";
+    default: break;
+  }
+  if (trip) {
+    switch (event) {
+      case 19: return m + "_evTripDistance(0)";
+      case 20: return m + "_evTripDistance(1)";
+      case 21: return m + "_evTripAvgFuel(0)";
+      case 22: return m + "_evTripAvgFuel(1)";
+      case 23: return m + "_evTripTimer(0)";
+      case 24: return m + "_evTripTimer(1)";
+      case 27: return m + "_evTimer()";
+      case 28: return m + "_evLanguageChanged()";
+      default: break;
+    }
+  } else {
+    switch (event) {
+      case 19: return m + "_fuelDataChanged(0)";
+      case 23: return m + "_evTimer()";
+      case 24: return m + "_button(2, 6)";
+      case 29: return m + "_evLanguageChanged()";
+      default: break;
+    }
+  }
+  return m + " event " + std::to_string(event);
+}
+
 std::string EtmEntryOf(std::int32_t event) {
   static const int kInputEvent[12] = {6, 5, 13, 11, 12, 14, 7, 10, 17, 15, 18, 16};
   for (int code = 0; code < 12; ++code)
@@ -120,9 +188,11 @@ void Observe(const hmi_model::TraceEntry& entry, hmi_model::TracePoint point) {
   if (std::strcmp(entry.model, "hmi_settings_model") == 0) entryOf = SettingsEntryOf;
   if (std::strcmp(entry.model, "hmi_das_model") == 0) entryOf = DasEntryOf;
   if (std::strcmp(entry.model, "hmi_etm_zandar_model") == 0) entryOf = EtmEntryOf;
-  if (entryOf == nullptr) return;
+  if (std::strcmp(entry.model, "hmi_eol_model") == 0) entryOf = EolEntryOf;
+  const bool tripOrFuel = std::strcmp(entry.model, kTripModel) == 0 || std::strcmp(entry.model, kFuelModel) == 0;
+  if (entryOf == nullptr && !tripOrFuel) return;
   if (point == hmi_model::TracePoint::kBegin) {
-    hmi_standin::Record(entryOf(entry.event));
+    hmi_standin::Record(tripOrFuel ? ModelEntryOf(entry.model, entry.event) : entryOf(entry.event));
     hmi_standin::SetMuted(true);
   } else {
     hmi_standin::SetMuted(false);

@@ -869,7 +869,7 @@ inline void sample_fast(const Texture& tex, int64_t u, int64_t v, uint32_t& c, u
                static_cast<int>((vs & 0xFFFF) >> 8), tex.alpha, c, a);
 }
 
-// Texel columns of one texture row pair blended vertically, two words each
+// Texel columns of one texture row pair blended vertically, one word each
 // (see texture_row).
 void column_sums(const uint8_t* r0, const uint8_t* r1, int bpp, bool alpha, int fv, int n, uint64_t* out);
 
@@ -878,6 +878,12 @@ struct Scratch {
   std::vector<uint8_t>& texels;
   std::vector<uint8_t>& alphas;
   std::vector<uint64_t>& columns;
+  // 1555 texture rows widened to 0xAARRGGBB for the bilinear rows, texel
+  // columns x0 .. x0 + cols - 1 of row y[y & 1]: each row serves the row
+  // pairs above and below it.
+  std::vector<uint32_t>& widened;
+  int64_t wy[2] = {INT64_MIN, INT64_MIN}, wx0 = 0;
+  int wcols = -1;
   // The last row's u interval: rows that start at the same u (no shear, same
   // left edge) reuse it.
   int64_t u = INT64_MIN, du = 0;
@@ -966,49 +972,73 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
       for (int k = 0; k < m; ++k) al[k] = static_cast<uint8_t>(pixel_alpha(load(out + k * B, B), B));
   } else if (dv == 0 && m >= 8 && (du < 0 ? -du : du) <= 0x20000) {
     // One row pair for the whole row: each texel column is blended vertically
-    // once, V = t0 x (256 - fv) + t1 x fv (at most 255 x 256), and kept as
-    // V >> 8 and V & 255. A sample's sum (256 - fu) Va + fu Vb is then 256 X +
-    // Y with X, Y the same mix of those halves, each fitting a 16-bit lane, and
-    // (256 X + Y + 32768) >> 16 = (X + (Y >> 8) + 128) >> 8 exactly: the four-
-    // texel formula, two samples per vector.
+    // once, V = t0 x (256 - fv) + t1 x fv (at most 255 x 256), and kept less
+    // 32768 as a signed 16-bit lane, each column next to the one after it. A
+    // sample's sum (256 - fu) Va + fu Vb is then one multiply-add of that pair
+    // with (256 - fu, fu) plus 32768 x 256: the four-texel formula exactly.
     const int64_t us = u - 0x8000, vs = v - 0x8000, ue = us + (m - 1) * du;
     const int64_t x0 = std::min(us, ue) >> 16, x1 = (std::max(us, ue) >> 16) + 1;
     const int cols = static_cast<int>(x1 - x0 + 1);
-    if (sc.columns.size() < 2 * size_t(cols) + 4) sc.columns.resize(2 * size_t(cols) + 4);
+    if (sc.columns.size() < 3 * size_t(cols) + 8) sc.columns.resize(3 * size_t(cols) + 8);
     const uint8_t* r0 = mem + ((vs >> 16) - v0) * pitch + x0 * B;
-    column_sums(r0, r0 + pitch, B, tex.alpha, static_cast<int>((vs & 0xFFFF) >> 8), cols, sc.columns.data());
-    const uint64_t* col = sc.columns.data() - 2 * x0;
-    // The channels of the samples at up and uq, in lanes 0-3 and 4-7; wr holds
-    // their fu in those lanes.
-    auto two_at = [col](int64_t up, int64_t uq, __m128i wr) {
-      const __m128i* ep = reinterpret_cast<const __m128i*>(col + 2 * (up >> 16));
-      const __m128i* eq = reinterpret_cast<const __m128i*>(col + 2 * (uq >> 16));
-      const __m128i pa = _mm_loadu_si128(ep), pb = _mm_loadu_si128(ep + 1);
-      const __m128i qa = _mm_loadu_si128(eq), qb = _mm_loadu_si128(eq + 1);
-      const __m128i wl = _mm_sub_epi16(_mm_set1_epi16(256), wr);
-      const __m128i x = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi64(pa, qa), wl),
-                                      _mm_mullo_epi16(_mm_unpacklo_epi64(pb, qb), wr));
-      const __m128i y = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi64(pa, qa), wl),
-                                      _mm_mullo_epi16(_mm_unpackhi_epi64(pb, qb), wr));
-      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(y, 8)), _mm_set1_epi16(128)), 8);
+    uint64_t* const sums = sc.columns.data() + 2 * size_t(cols) + 4;
+    const int fv = static_cast<int>((vs & 0xFFFF) >> 8);
+    if constexpr (B == 2) {
+      if (sc.wx0 != x0 || sc.wcols != cols) {
+        sc.wy[0] = sc.wy[1] = INT64_MIN;
+        sc.wx0 = x0, sc.wcols = cols;
+        if (sc.widened.size() < 2 * size_t(cols)) sc.widened.resize(2 * size_t(cols));
+      }
+      const uint8_t* wide[2];
+      for (int r = 0; r < 2; ++r) {
+        const int64_t y = (vs >> 16) + r;
+        uint32_t* const w = sc.widened.data() + size_t(y & 1) * cols;
+        wide[r] = reinterpret_cast<const uint8_t*>(w);
+        if (sc.wy[y & 1] == y) continue;
+        sc.wy[y & 1] = y;
+        const uint8_t* src = r0 + r * pitch;
+        int x = 0;
+        for (; x + 4 <= cols; x += 4)
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(w + x),
+                           widen1555(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 2 * x)), tex.alpha));
+        for (; x < cols; ++x) w[x] = argb<2>(load(src + 2 * x, 2), tex.alpha);
+      }
+      column_sums(wide[0], wide[1], 4, true, fv, cols, sums);
+    } else {
+      column_sums(r0, r0 + pitch, B, tex.alpha, fv, cols, sums);
+    }
+    const uint64_t* col = sums - x0;
+    const __m128i bias = _mm_set1_epi32(32768 * 257);
+    // The four channel sums (x 65536, rounded) of the sample at up with the
+    // weights w = (256 - fu, fu) in every 32-bit lane.
+    auto one_at = [col, bias](int64_t up, __m128i w) {
+      const __m128i w2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + (up >> 16)));
+      const __m128i pair = _mm_unpacklo_epi16(w2, _mm_srli_si128(w2, 8));
+      return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pair, w), bias), 16);
     };
-    // The low 16 bits of up and uq in lanes 0-3 and 4-7: they step by du in
-    // 16-bit lanes, and fu is their top byte.
-    auto fractions = [](int64_t up, int64_t uq) {
-      return _mm_set_epi16(static_cast<int16_t>(uq), static_cast<int16_t>(uq), static_cast<int16_t>(uq),
-                           static_cast<int16_t>(uq), static_cast<int16_t>(up), static_cast<int16_t>(up),
-                           static_cast<int16_t>(up), static_cast<int16_t>(up));
+    // The weights of the samples at up .. up + 3 du, one per 32-bit lane, from
+    // the low 16 bits of their u (stepping by du in 32-bit lanes).
+    auto weights = [](__m128i f) {
+      const __m128i fu = _mm_srli_epi32(_mm_slli_epi32(f, 16), 24);
+      return _mm_or_si128(_mm_slli_epi32(fu, 16), _mm_sub_epi32(_mm_set1_epi32(256), fu));
     };
-    auto two = [&](int64_t up, int64_t uq) { return two_at(up, uq, _mm_srli_epi16(fractions(up, uq), 8)); };
+    auto two = [&](int64_t up, int64_t) {
+      const int fu = static_cast<int>((up & 0xFFFF) >> 8);
+      const __m128i s = one_at(up, _mm_set1_epi32(fu << 16 | (256 - fu)));
+      return _mm_packs_epi32(s, s);
+    };
     int64_t uk = us;
     int k = 0;
-    __m128i f01 = fractions(uk, uk + du), f23 = fractions(uk + 2 * du, uk + 3 * du);
-    const __m128i step4 = _mm_set1_epi16(static_cast<int16_t>(4 * du));
+    __m128i f4 = _mm_set_epi32(static_cast<int32_t>(uk + 3 * du), static_cast<int32_t>(uk + 2 * du),
+                               static_cast<int32_t>(uk + du), static_cast<int32_t>(uk));
+    const __m128i step4 = _mm_set1_epi32(static_cast<int32_t>(4 * du));
     for (; k + 4 <= m; k += 4, uk += 4 * du) {
-      const __m128i px = _mm_packus_epi16(two_at(uk, uk + du, _mm_srli_epi16(f01, 8)),
-                                          two_at(uk + 2 * du, uk + 3 * du, _mm_srli_epi16(f23, 8)));
-      f01 = _mm_add_epi16(f01, step4);
-      f23 = _mm_add_epi16(f23, step4);
+      const __m128i w = weights(f4);
+      f4 = _mm_add_epi32(f4, step4);
+      const __m128i s0 = one_at(uk, _mm_shuffle_epi32(w, 0x00)), s1 = one_at(uk + du, _mm_shuffle_epi32(w, 0x55));
+      const __m128i s2 = one_at(uk + 2 * du, _mm_shuffle_epi32(w, 0xAA));
+      const __m128i s3 = one_at(uk + 3 * du, _mm_shuffle_epi32(w, 0xFF));
+      const __m128i px = _mm_packus_epi16(_mm_packs_epi32(s0, s1), _mm_packs_epi32(s2, s3));
       if constexpr (B == 4) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k * 4), px);
       } else if constexpr (B == 2) {
@@ -1062,12 +1092,9 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
   }
 }
 
-// Stores the column sums of two columns (lanes 0-3 and 4-7) as the pairs
-// (V >> 8, V & 255) of each.
+// Stores the column sums of two columns (lanes 0-3 and 4-7), each less 32768.
 inline void split(uint64_t* out, __m128i v) {
-  const __m128i hi = _mm_srli_epi16(v, 8), lo = _mm_and_si128(v, _mm_set1_epi16(255));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi64(hi, lo));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2), _mm_unpackhi_epi64(hi, lo));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_xor_si128(v, _mm_set1_epi16(-32768)));
 }
 
 void column_sums(const uint8_t* r0, const uint8_t* r1, int bpp, bool alpha, int fv, int n, uint64_t* out) {
@@ -1080,7 +1107,7 @@ void column_sums(const uint8_t* r0, const uint8_t* r1, int bpp, bool alpha, int 
     for (; x + 2 <= n; x += 2) {
       const __m128i t = _mm_unpacklo_epi8(_mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + 4 * x)), opaque), zero);
       const __m128i b = _mm_unpacklo_epi8(_mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + 4 * x)), opaque), zero);
-      split(out + 2 * x, _mm_add_epi16(_mm_mullo_epi16(t, vt), _mm_mullo_epi16(b, vb)));
+      split(out + x, _mm_add_epi16(_mm_mullo_epi16(t, vt), _mm_mullo_epi16(b, vb)));
     }
   }
   if (bpp == 2) {
@@ -1092,9 +1119,9 @@ void column_sums(const uint8_t* r0, const uint8_t* r1, int bpp, bool alpha, int 
     };
     for (; x + 4 <= n; x += 4) {
       const __m128i t = widen4(r0 + 2 * x), b = widen4(r1 + 2 * x);
-      split(out + 2 * x, _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), vt),
+      split(out + x, _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), vt),
                                         _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), vb)));
-      split(out + 2 * x + 4, _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), vt),
+      split(out + x + 2, _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), vt),
                                             _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), vb)));
     }
   }
@@ -1111,8 +1138,7 @@ void column_sums(const uint8_t* r0, const uint8_t* r1, int bpp, bool alpha, int 
       t = argb<1>(r0[x], alpha), b = argb<1>(r1[x], alpha);
     }
     const uint64_t v = lanes(t) * wt + lanes(b) * wb;
-    out[2 * x] = (v >> 8) & 0x00FF00FF00FF00FFull;
-    out[2 * x + 1] = v & 0x00FF00FF00FF00FFull;
+    out[x] = v ^ 0x8000800080008000ull;
   }
 }
 
@@ -1274,7 +1300,7 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
   tex.mem = region(phys_of(regs_[kRegTexAddr]) + uint64_t(tex.v0) * tex.pitch,
                    uint64_t(tex.v1 - tex.v0) * tex.pitch + uint64_t(tex.tw) * t.bpp);
   if (tex.mem == nullptr) return fault("texture outside video memory (0x%08X)", phys32(regs_[kRegTexAddr]));
-  Scratch sc{texels_, alphas_, columns_};
+  Scratch sc{texels_, alphas_, columns_, widened_};
   const bool fast = !reference_ && !overlaps(base, extent(box, t.pitch, t.bpp), tex.mem, tex.extent());
   if (fast && !blended && !tex.bilinear && lstep == 0 && rstep == 0 && m[1] == 0x10000 && m[2] == 0 &&
       m[4] == 0 && m[5] == 0x10000) {
@@ -1527,7 +1553,7 @@ bool DrawingEngine::exec_primitive() {
   if (tex.mem == nullptr) return fault("texture outside video memory (0x%08X)", phys32(regs_[kRegTexAddr]));
   const bool blended = regs_[kRegSource] & 0x80;
   const unsigned alpha = blended ? (regs_[kRegAlpha] & 0xFF) : 255;
-  Scratch sc{texels_, alphas_, columns_};
+  Scratch sc{texels_, alphas_, columns_, widened_};
   // u and v are the barycentric mix of the corners' coordinates, (w0 U0 + w1
   // U1 + w2 U2) / area rounded; along a row each weight grows by its edge's
   // a x 256.

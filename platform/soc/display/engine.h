@@ -206,6 +206,7 @@ class DrawingEngine {
   std::vector<uint8_t> mask_;
   std::vector<uint8_t> texels_, alphas_;  // one row of samples before blending
   std::vector<uint64_t> columns_;         // texel columns of a bilinear row
+  std::vector<uint32_t> widened_;         // 16-bit texture rows widened for it
   uint32_t geometry_[32] = {};
   uint32_t pipeline_ = 0;
 };
