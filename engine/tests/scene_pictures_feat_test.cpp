@@ -811,6 +811,16 @@ TEST_F(Pictures, SkinFileNamesLoadsAndMissingFiles) {
   // Paths that are not plain ASCII or climb out are refused.
   EXPECT_EQ(sceneSendNamedText(L"skin_file_name", L"../etc/passwd"), 0);
   EXPECT_EQ(std::string(skin.path), "skins/other.txt");
+  // A prefix and picture that do not fit the joined path whole change nothing.
+  sceneSendNamedValue(L"tt_abs_image", 0);
+  sceneSendNamedValue(L"skin_image_path", 0);
+  EXPECT_EQ(sceneSendNamedText(L"skin_image_path", std::wstring(1000, L'p').c_str()), 0);
+  EXPECT_EQ(std::strlen(skin.prefix), 1000u);
+  std::ofstream("skins/other.txt") << "_OBJ=\"41\" _IMAGE=\"" << std::string(10, 'q') << ".png\"\n"
+                                   << "_OBJ=\"41\" _IMAGE=\"" << std::string(30, 'q') << ".png\"\n";
+  EXPECT_EQ(sceneSendNamedValue(L"skin_file_load", 1), 1);
+  const std::string picture = narrow(hmi_imageobjs[abs_io()].path);
+  EXPECT_EQ(picture, std::string(1000, 'p') + "/" + std::string(10, 'q') + ".png");
 }
 
 TEST_F(Pictures, SkinReaderLinesAndFields) {
