@@ -8,7 +8,9 @@
 
 #include "scene_dispatch.h"
 #include "scene_geometry.h"
+#include "scene_image.h"
 #include "scene_object.h"
+#include "scene_skin.h"
 #include "scene_tables.h"
 #include "scene_textio.h"
 
@@ -75,8 +77,10 @@ uint8_t sceneCustomAnimation(int16_t funcRow, int32_t value, uint32_t attr, int1
       return sceneClipAnimation(object, o.firstCustom, o.customCount, attr, record);
     case kSceneTypeTextField:
       return sceneTextFieldAnimation(object, o.firstCustom, o.customCount, attr, record, value);
-    // Image objects and skin objects take their values with their own code,
-    // which joins the engine later; until then they change nothing.
+    case kSceneTypeImage:
+      return sceneImageAnimation(object, o.firstCustom, o.customCount, attr, record);
+    case kSceneTypeSkin:
+      return sceneSkinAnimation(object, o.firstCustom, o.customCount, attr, record, value);
     default:
       return 0;
   }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "scene_builtins.h"
 #include "scene_object.h"
 #include "scene_tables.h"
 #include "scene_target.h"
@@ -21,10 +22,10 @@ std::atomic<uint32_t> g_searches{0};
 
 bool anim_ok(int32_t index) { return index >= 0 && index < hmi_funcIndex_count; }
 
-// Built-in functions are not part of the engine yet: no name is one and no row
-// runs.
-int32_t builtin_row(const wchar_t*) { return -1; }
-uint8_t call_builtin(int32_t, int32_t) { return 0; }
+int32_t builtin_row(const wchar_t* name) { return sceneFindBuiltin(name); }
+uint8_t call_builtin(int32_t row, int32_t value) {
+  return row < 0 ? 0 : static_cast<uint8_t>(sceneCallBuiltinByIndex(static_cast<uint32_t>(row), value));
+}
 
 // Damage of the rectangle an object had before its custom animation ran.
 void damage_saved(int16_t object, const SceneRect& saved) {

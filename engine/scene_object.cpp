@@ -12,9 +12,12 @@
 #include "egl_image.h"
 #include "egl_font.h"
 #include "scene_bitmap.h"
+#include "scene_builtins.h"
 #include "scene_font_name.h"
 #include "scene_textio.h"
 #include "scene_geometry.h"
+#include "scene_image.h"
+#include "scene_skin.h"
 #include "scene_tables.h"
 #include "scene_target.h"
 
@@ -335,12 +338,13 @@ void sceneTypeExtent(int16_t type, int16_t typeIndex, int16_t kind, int16_t inde
       return;
     }
     case kSceneTypeImage: {
-      // The picture is made resident by the picture loader; until it is, the
-      // object has no extent of its own.
+      // The picture is loaded on first need; until it loads, the object has no
+      // extent of its own.
       if (typeIndex < 0 || typeIndex >= hmi_imageobjs_count) return;
       const int16_t raster = hmi_imageobjs[typeIndex].raster;
       if (raster < 0 || raster >= hmi_rasters_count) return;
       const SceneRaster& r = hmi_rasters[raster];
+      if ((r.bitmap == nullptr || r.w == 0 || r.h == 0) && sceneLoadImageObject(typeIndex) == 0) return;
       if (r.bitmap == nullptr || r.w == 0 || r.h == 0) return;
       raster_extent(r, t, out);
       return;
@@ -411,6 +415,7 @@ void sceneRefreshTransform(int16_t kind, int16_t index) {
     t.ty = s.ty;
     t.px = s.px;
     t.py = s.py;
+    sceneApplyPopTransform(kind, index, &t);
   }
   const int16_t p = parent_of(kind, index);
   if (p >= 0) sceneTransformMultiply(&t, &hmi_dobjs[p].current);
@@ -577,11 +582,13 @@ void draw_object(SceneTargetContext* ctx, EglGC* gc, SceneDrawAttrs a, int16_t k
       sceneDrawClipChildren(ctx, gc, &a, &hmi_clips[ti], index);
       return;
     case kSceneTypeImage: {
-      // Drawn once the picture loader has made its raster resident.
+      // The picture is loaded on first need; an object whose picture does not
+      // load is not drawn.
       if (ti < 0 || ti >= hmi_imageobjs_count) return;
       const int16_t raster = hmi_imageobjs[ti].raster;
       if (raster < 0 || raster >= hmi_rasters_count) return;
       const SceneRaster& r = hmi_rasters[raster];
+      if ((r.bitmap == nullptr || r.w == 0 || r.h == 0) && sceneLoadImageObject(ti) == 0) return;
       if (r.bitmap == nullptr || r.w == 0 || r.h == 0) return;
       sceneDrawRaster(ctx, gc, &a, &r, &T);
       return;
@@ -832,7 +839,7 @@ void sceneLabelMetrics(int16_t labelRow) {
 }
 
 void sceneApplyAllSkins() {
-  // Skin rows are prepared by the skin code, which joins the engine later.
+  for (int32_t i = 0; i < hmi_skin_count; ++i) sceneSkinInit(static_cast<int16_t>(i));
 }
 
 uintptr_t sceneOpenFont(const wchar_t* name) {
@@ -927,4 +934,5 @@ void sceneReleaseDesignResources() {
   sceneReleaseFontsAndPatterns();
   egl_DesignRelease();
   egl_ReleaseImageBanks();
+  sceneResetImageObjects();
 }

@@ -3,13 +3,16 @@
 design tables.
 
   design_compiler.py --source FILE --name NAME --out-dir DIR [--stage DIR]
+                     [--ddb-convert PROGRAM] [--root DIR]
 
 Writes DIR/hmi_design_tables.cpp (every table and count, initialised with the
 field names of the engine's row types, so that a changed row type breaks the
 build instead of shifting fields), DIR/design_NAME_ids.h (object, animation,
 font and transform numbers for tests and tools) and, with --stage, the staged
-asset tree: every "asset" file of the design copied below the stage folder with
-a list of them in ASSETS.
+asset tree: every "asset" file of the design copied below the stage folder, and
+every "picture" of the design drawn there as a PNG file (with its ".ddb" form
+written by PROGRAM, and both also under the target root DIR), with a list of
+them in ASSETS.
 
 The format is described in docs/design-source.md. A fault in the source stops
 the compiler with "FILE:LINE: reason" and exit status 1; nothing is written then.
@@ -19,9 +22,14 @@ import argparse
 import math
 import os
 import re
+import shlex
 import shutil
 import struct
+import subprocess
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import design_pictures  # noqa: E402
 
 # The engine's built-in functions: no design animation may take one of their names.
 BUILTINS = [
@@ -302,6 +310,7 @@ class Design:
         self.offsets = {}
         self.palettes = {}
         self.assets = []
+        self.pictures = []       # (path, width, height, colour type, shapes, ddb options, where)
         self.objects = {}        # name -> Obj, in declaration order
         self.ids = {}
         self.anims = {}          # name -> anim
@@ -406,6 +415,25 @@ def parse(path, art_dir=None):
             if len(args) != 1:
                 where.fail('expected: asset RELATIVE/PATH')
             d.assets.append((check_path(args[0][0], where, 'asset'), where))
+        elif key == 'picture':
+            if not args or '=' in args[0][0]:
+                where.fail('expected: picture RELATIVE/PATH.png size=W,H colour=TYPE draw=SHAPES')
+            path = check_path(args[0][0], where, 'picture')
+            if not path.endswith('.png'):
+                where.fail('picture "%s" must name a .png file' % path)
+            fl = Fields(args[1:], where)
+            w, h = parse_ints(fl.get('size', '0,0'), where, 'size', 2, 1, design_pictures.MAX_SIDE)
+            colour = fl.get('colour', 'rgba')
+            if colour not in design_pictures.COLOUR_TYPES:
+                where.fail('colour type "%s" is not one of %s' % (colour, ', '.join(sorted(design_pictures.COLOUR_TYPES))))
+            shapes = fl.get('draw', '')
+            try:
+                design_pictures.parse_shapes(shapes)
+            except design_pictures.PictureError as e:
+                where.fail(str(e))
+            ddb = shlex.split(fl.get('ddb', '--auto'))
+            fl.done()
+            d.pictures.append((path, w, h, colour, shapes, ddb, where))
         elif key in TYPES:
             parse_object(d, key, args, where)
             current_anim = current_func = None
@@ -1350,7 +1378,7 @@ def emit_ids(d, name, source_name):
 
 
 def write_if_changed(path, text):
-    data = text.encode('utf-8')
+    data = text if isinstance(text, bytes) else text.encode('utf-8')
     try:
         with open(path, 'rb') as f:
             if f.read() == data:
@@ -1361,7 +1389,34 @@ def write_if_changed(path, text):
         f.write(data)
 
 
-def stage(d, stage_dir):
+def stage_pictures(d, stage_dir, ddb_convert, root):
+    """Draws the design's pictures into the stage (and the target root), each
+    with its ".ddb" form when the converter is given; the staged paths."""
+    listed = []
+    assets = {r for r, _ in d.assets}
+    for path, w, h, colour, shapes, ddb, where in d.pictures:
+        if path in assets or path in listed:
+            where.fail('duplicate picture "%s"' % path)
+        try:
+            data = design_pictures.draw(w, h, colour, shapes)
+        except design_pictures.PictureError as e:
+            where.fail(str(e))
+        listed.append(path)
+        outputs = [os.path.join(stage_dir, path)] + ([os.path.join(root, path)] if root else [])
+        for out in outputs:
+            os.makedirs(os.path.dirname(out), exist_ok=True)
+            write_if_changed(out, data)
+            if ddb_convert:
+                target = out[:-len('.png')] + '.ddb'
+                run = subprocess.run([ddb_convert] + ddb + [out, target], capture_output=True, text=True)
+                if run.returncode != 0:
+                    where.fail('ddb_convert refused picture "%s": %s' % (path, run.stderr.strip()))
+        if ddb_convert:
+            listed.append(path[:-len('.png')] + '.ddb')
+    return listed
+
+
+def stage(d, stage_dir, ddb_convert=None, root=None):
     base = os.path.dirname(os.path.abspath(d.path))
     listed = []
     for rel, where in d.assets:
@@ -1377,6 +1432,7 @@ def stage(d, stage_dir):
         dst = os.path.join(stage_dir, rel)
         os.makedirs(os.path.dirname(dst), exist_ok=True)
         shutil.copyfile(os.path.join(base, rel), dst)
+    listed += stage_pictures(d, stage_dir, ddb_convert, root)
     write_if_changed(os.path.join(stage_dir, 'ASSETS'), ''.join(r + '\n' for r in sorted(listed)))
 
 
@@ -1387,6 +1443,8 @@ def main(argv=None):
     ap.add_argument('--out-dir', required=True)
     ap.add_argument('--stage')
     ap.add_argument('--art-dir', help='where art=file: pictures are read (default: beside the source)')
+    ap.add_argument('--ddb-convert', help='the converter that writes each picture\'s .ddb form')
+    ap.add_argument('--root', help='the target root the pictures are also written to')
     args = ap.parse_args(argv)
     if not NAME.match(args.name):
         print('design name "%s" must be letters, digits and _' % args.name, file=sys.stderr)
@@ -1398,7 +1456,7 @@ def main(argv=None):
         tables = emit_tables(d, args.name, source_name)
         ids = emit_ids(d, args.name, source_name)
         if args.stage:
-            stage(d, args.stage)
+            stage(d, args.stage, args.ddb_convert, args.root)
     except SourceError as e:
         print(str(e), file=sys.stderr)
         return 1

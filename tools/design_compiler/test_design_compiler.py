@@ -201,5 +201,77 @@ class FieldAnimations(unittest.TestCase):
                                          't_' + {v: k for k, v in dc.ATTRIBUTES[16].items()}[code])
 
 
+def png_pixels(data):
+    """Colour type, width, height, the PLTE and tRNS bytes and the unfiltered
+    rows of a PNG written with filter 0 and bit depth 8."""
+    import struct
+    import zlib
+    i, idat, plte, trns = 8, b'', b'', b''
+    while i < len(data):
+        n = struct.unpack('>I', data[i:i + 4])[0]
+        kind, body = data[i + 4:i + 8], data[i + 8:i + 8 + n]
+        if kind == b'IHDR':
+            w, h, depth, ctype = struct.unpack('>IIBB', body[:10])
+        elif kind == b'IDAT':
+            idat += body
+        elif kind == b'PLTE':
+            plte = body
+        elif kind == b'tRNS':
+            trns = body
+        i += 12 + n
+    raw = zlib.decompress(idat)
+    stride = len(raw) // h
+    return ctype, w, h, plte, trns, [raw[y * stride + 1:(y + 1) * stride] for y in range(h)]
+
+
+class Pictures(unittest.TestCase):
+    RING = 'draw=ring:8,6,3,5,#ffb020;disc:8,6,1.5,#20c040'
+
+    def test_every_colour_type_drawn_and_staged(self):
+        lines = ''.join('picture images/p/%s.png size=16,12 colour=%s %s\n' % (t, t, self.RING)
+                        for t in ('rgb', 'rgba', 'palette', 'grey', 'grey-alpha'))
+        with tempfile.TemporaryDirectory() as d:
+            rc, err = compile_text(HEAD + lines, d, stage=os.path.join(d, 's'))
+            self.assertEqual((rc, err), (0, ''))
+            with open(os.path.join(d, 's', 'ASSETS')) as f:
+                self.assertIn('images/p/palette.png\n', f.read())
+            got = {}
+            for t, want in (('rgb', 2), ('rgba', 6), ('palette', 3), ('grey', 0), ('grey-alpha', 4)):
+                with open(os.path.join(d, 's', 'images', 'p', t + '.png'), 'rb') as f:
+                    ctype, w, h, plte, trns, rows = png_pixels(f.read())
+                self.assertEqual((ctype, w, h), (want, 16, 12), t)
+                got[t] = (plte, trns, rows)
+            # The ring at (12, 6) in amber, the disc at the centre green, the corner empty.
+            rows = got['rgba'][2]
+            self.assertEqual(tuple(rows[6][12 * 4:12 * 4 + 4]), (0xFF, 0xB0, 0x20, 0xFF))
+            self.assertEqual(tuple(rows[6][8 * 4 + 1:8 * 4 + 4]), (0xC0, 0x40, 0xFF))
+            self.assertEqual(rows[0][3], 0)
+            # Supersampled edges: some pixel of the ring's rim is partly covered.
+            self.assertTrue(any(0 < rows[y][x * 4 + 3] < 255 for y in range(12) for x in range(16)))
+            self.assertEqual(tuple(got['rgb'][2][0][0:3]), (0, 0, 0))
+            plte, trns, rows = got['palette']
+            index = rows[6][12]
+            self.assertEqual(tuple(plte[index * 3:index * 3 + 3]), (0xFF, 0xB0, 0x20))
+            self.assertEqual(trns[rows[0][0]], 0)
+
+    def test_refusals(self):
+        cases = [
+            ('picture images/a.bmp size=4,4 draw=disc:2,2,1,#ffffff\n', 'must name a .png file'),
+            ('picture images/a.png size=0,4 draw=disc:2,2,1,#ffffff\n', 'size'),
+            ('picture images/a.png size=4,4 colour=cmyk draw=disc:2,2,1,#ffffff\n', 'colour type "cmyk"'),
+            ('picture images/a.png size=4,4 draw=star:2,2,1,#ffffff\n', 'unknown shape'),
+            ('picture images/a.png size=4,4 draw=disc:2,2,1,white\n', 'is not #RRGGBB'),
+            ('picture images/a.png size=4,4\n', 'at least one shape'),
+            ('picture ../a.png size=4,4 draw=disc:2,2,1,#ffffff\n', 'not a plain relative ASCII path'),
+            ('picture images/a.png size=4,4 draw=disc:2,2,1,#ffffff\n'
+             'picture images/a.png size=4,4 draw=disc:2,2,1,#ffffff\n', 'duplicate picture'),
+        ]
+        for source, words in cases:
+            with self.subTest(words), tempfile.TemporaryDirectory() as d:
+                rc, err = compile_text(HEAD + source, d, stage=os.path.join(d, 's'))
+                self.assertEqual(rc, 1)
+                self.assertIn(words, err)
+
+
 if __name__ == '__main__':
     unittest.main()
