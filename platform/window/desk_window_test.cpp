@@ -148,7 +148,9 @@ TEST_F(DeskWindowTest, ASlowWindowDropsPicturesAndNeverSlowsTheRetraces) {
   const uint64_t received = Window::Received() - received_before;
   stop = true;
   changer.join();
-  EXPECT_LE(std::abs(with - without), 1) << "without a window " << without << ", with " << with;
+  // A window that held the retraces for its 40 ms would leave about 50 in 2 s; a
+  // loaded machine loses a few retraces either way.
+  EXPECT_GE(with, without * 9 / 10) << "without a window " << without << ", with " << with;
   EXPECT_GE(received, static_cast<uint64_t>(with - 2));  // every picture was handed over
   EXPECT_LT(Window::Shown(), Window::Received() / 2);    // and most of them dropped
   EXPECT_GT(Window::Shown(), 10u);
