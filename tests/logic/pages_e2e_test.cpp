@@ -1,8 +1,9 @@
-// The left-hand pages, the infotainment tray and the call pop-up end to end: the
-// real hmi process with its vehicle micro, driving (ignition run, W = 9) with trip
-// B remembered and entertainment, navigation and phone fitted; buttons and phone
-// frames sent through the control socket, the display's frames checked on the bus
-// and the page records in the call log.
+// The left-hand pages (a settings screen opened through the menus among them),
+// the infotainment tray and the call pop-up end to end: the real hmi process with
+// its vehicle micro, driving (ignition run, W = 9) with trip B remembered and
+// entertainment, navigation and phone fitted; buttons and phone frames sent
+// through the control socket, the display's frames checked on the bus and the
+// page records in the call log.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include "logic_e2e.h"
 
+using ::testing::_;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
@@ -218,6 +220,78 @@ TEST_F(Driving, AnIncomingCallIsAnsweredWithTheChosenOptionAndClosesAfterFiftyMs
   ASSERT_NE(closed, -1);
   // 50 ms is one tick of the 50-ms soft-timer clock: the next tick closes it.
   EXPECT_LE(closed - TickOf(answer[0]), 120);
+}
+
+// The row under the cursor of a recorded settings list: its text.
+std::string CursorRowText(const std::string& list) {
+  std::smatch m;
+  static const std::regex cursor(" cursorRow=([0-9]+) ");
+  if (!std::regex_search(list, m, cursor)) return "";
+  const int row = std::stoi(m[1]);
+  static const std::regex text("\\{text=\"([^\"]*)\"");
+  int n = 0;
+  for (auto it = std::sregex_iterator(list.begin(), list.end(), text); it != std::sregex_iterator(); ++it)
+    if (++n == row) return (*it)[1];
+  return "";
+}
+
+TEST_F(Driving, TheNeutralTowScreenOpensFromTheSettingsMenusAndAHeldOkRequestsTheTow) {
+  // A short press of a left-hand button, and the settings lists drawn so far.
+  const auto press = [this](const std::string& button) {
+    Send("LH_BUTTON_DATA u8SysLHBtn" + button + "=1");
+    Send("LH_BUTTON_DATA");
+  };
+  const auto lists = [this](std::size_t count) { return CallsWith("HmiViewSettingsListShow", count, 2000); };
+
+  // From the trip page: left to the main menu, up to its settings item, OK into
+  // the settings list with the vehicle menu under the cursor, OK into that menu.
+  press("Left");
+  ASSERT_EQ(CallsWith("HmiViewLhsLinesShow", 1).size(), 1u);
+  press("Up");
+  ASSERT_THAT(CallsWith("HmiViewLhsLinesShow", 2), ElementsAre(_, HasSubstr("cursorLine=3")));
+  press("Ok");
+  std::vector<std::string> shown = lists(1);
+  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_THAT(shown.back(), HasSubstr("{title=\"Settings\""));
+  ASSERT_EQ(CursorRowText(shown.back()), "Vehicle");
+  press("Ok");
+  shown = lists(2);
+  ASSERT_THAT(shown.back(), HasSubstr("{title=\"Vehicle\""));
+  // Down through the vehicle menu to its neutral tow item.
+  for (int presses = 0; CursorRowText(shown.back()) != "Neutral tow"; ++presses) {
+    ASSERT_LT(presses, 20) << "no neutral tow item in " << shown.back();
+    const std::size_t before = shown.size();
+    press("Down");
+    shown = lists(before + 1);
+    ASSERT_GT(shown.size(), before);
+    Sleep(100);  // a page change draws the list twice
+    shown = CallsWith("HmiViewSettingsListShow");
+  }
+
+  // OK opens the screen's question; OK held for 2 s requests the tow (0x8037
+  // [00]) with the requested page, and 500 ms later the page that asks for the
+  // brake while the vehicle has not yet enabled the tow.
+  press("Ok");
+  ASSERT_THAT(CallsWith("HmiViewAwdSharedLinesShow", 1),
+              ElementsAre(HasSubstr("header=\"Neutral tow\" deck=0 line1=\"Hold OK to enable\"")));
+  EXPECT_THAT(hmi_.Ask("expect_none STG_NEUTRAL_TOW_CMD for 300"), HasSubstr("ok"));
+  Send("LH_BUTTON_DATA u8SysLHBtnOk=1");
+  Wait("STG_NEUTRAL_TOW_CMD value=0", 3000);
+  const std::vector<std::string> pages = CallsWith("HmiViewAwdSharedLinesShow", 3, 2000);
+  Send("LH_BUTTON_DATA");
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_THAT(pages[1], HasSubstr("line1=\"Neutral tow\" line2=\"requested\""));
+  EXPECT_THAT(pages[2], HasSubstr("line1=\"Press the brake\" line2=\"and shift to N\""));
+  const std::vector<std::string> progress = CallsWith("HmiViewAwdProgressStart(2000)", 1);
+  ASSERT_EQ(progress.size(), 1u);
+  const long held = TickOf(pages[1]) - TickOf(progress[0]);
+  EXPECT_GE(held, 1950) << progress[0] << " / " << pages[1];
+  EXPECT_LE(held, 2150) << progress[0] << " / " << pages[1];
+  const long pause = TickOf(pages[2]) - TickOf(pages[1]);
+  EXPECT_GE(pause, 480) << pages[1] << " / " << pages[2];
+  EXPECT_LE(pause, 700) << pages[1] << " / " << pages[2];
+  EXPECT_THAT(hmi_.Ask("expect_none STG_NEUTRAL_TOW_CMD for 500"), HasSubstr("ok"));
+  EXPECT_THAT(Received("STG_NEUTRAL_TOW_CMD"), ElementsAre("value=0x0"));
 }
 
 TEST_F(Driving, TrayMovesReportTheFiveInfotainmentStatuses) {

@@ -39,7 +39,8 @@ class ToolsTest : public ::testing::Test {
   std::string dir_;
 };
 
-const std::vector<std::string> kTools = {HMI_VEHICLE_CTL, HMI_FLASH_IMAGE, HMI_DDB_CONVERT};
+const std::vector<std::string> kTools = {HMI_VEHICLE_CTL, HMI_FLASH_IMAGE, HMI_DDB_CONVERT, HMI_SCENE_PROBE,
+                                         HMI_SCENE_PROBE_MICRO};
 
 TEST_F(ToolsTest, EveryToolExplainsItselfAndWritesNothing) {
   for (const std::string& tool : kTools) {

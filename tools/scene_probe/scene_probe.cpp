@@ -2,6 +2,7 @@
 // display controller, without the bus, from a small script.
 //
 //   scene_probe [-f SCRIPT] [COMMAND ...]
+//   scene_probe -h | --help     the usage
 //
 // Commands are separated by ';' on the command line or by lines in a script
 // ('#' starts a comment):
@@ -44,6 +45,40 @@
 namespace {
 
 namespace display = soc::display;
+
+const char kUsageText[] =
+    "Runs the graphics engine with the %s design on the simulated display controller,\n"
+    "without the bus. Commands are separated by ';' on the command line or come one a\n"
+    "line from the script (-f; '#' starts a comment); they run in order and the first\n"
+    "that fails ends the program with exit status 1.\n"
+    "\n"
+    "  -f SCRIPT               run the commands of the script file\n"
+    "  -h, --help              this text\n"
+    "\n"
+    "Commands:\n"
+    "  open                    open the target: the whole design is drawn\n"
+    "  damage X0 Y0 X1 Y1 [L]  add a damage rectangle (window coordinates, y up) on\n"
+    "                          layer L (default -1: every layer)\n"
+    "  redraw                  redraw the damage list\n"
+    "  snapshot FILE           write the picture of display 0 as a PNG file\n"
+    "  lists                   print the words of the render lists of the last open\n"
+    "                          or redraw\n"
+    "  show [L ...]            show these layers of display 0 (after open: 0)\n"
+    "  send TARGET VALUE       send VALUE to an animation, TARGET its name or index;\n"
+    "                          prints the changed flag\n"
+    "  text NAME TEXT          send TEXT (UTF-8) to an animation by name\n"
+    "  value NAME              print the animation's current value\n"
+    "  errors                  print the engine errors reported so far\n"
+    "  close                   close the target\n"
+    "\n"
+    "Pictures are drawn with the linked font under HMI_ROOT (default: the build's\n"
+    "target root, %s). Example:\n"
+    "  %s open \\; redraw \\; snapshot /tmp/probe.png \\; errors\n";
+
+void print_usage() {
+  std::printf("usage: %s [-f SCRIPT] [COMMAND [ARG ...]] [\\; COMMAND ...]\n", HMI_PROBE_NAME);
+  std::printf(kUsageText, HMI_PROBE_DESIGN, HMI_PROBE_ROOT, HMI_PROBE_NAME);
+}
 
 uint32_t g_firstList = 0;  // ring index where the last drawing began
 uint32_t g_lastList = 0;
@@ -199,7 +234,8 @@ bool run(const std::vector<std::string>& words) {
     sceneAddDamageRect(&r);
     return true;
   }
-  std::fprintf(stderr, "scene_probe: unknown or malformed command \"%s\"\n", c.c_str());
+  std::fprintf(stderr, "scene_probe: unknown or malformed command \"%s\" (%s -h lists the commands)\n", c.c_str(),
+               HMI_PROBE_NAME);
   return false;
 }
 
@@ -220,6 +256,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> current;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    // Only where a command would begin: a text or a name may be "-h".
+    if (current.empty() && (a == "-h" || a == "--help")) {
+      print_usage();
+      return 0;
+    }
     if (a == "-f" && i + 1 < argc) {
       std::ifstream in(argv[++i]);
       if (!in) {
