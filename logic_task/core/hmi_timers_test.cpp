@@ -51,7 +51,7 @@ TEST_F(Timers, DueTimersAreRoutedInRisingIdOrder) {
   EXPECT_THAT(Ticks(1), ElementsAre("hmi_system_model_softTimerExpired(0)", "hmi_system_model_softTimerExpired(12)",
                                     "hmi_warnings_apps_model_softTimerExpired(25)",
                                     "hmi_etm_zandar_model_softTimerExpired(25)", "hmi_phone_model_softTimerExpired(25)",
-                                    "hmi_nav_model_softTimerExpired(25)", "hmi_ent_model_softTimerExpired(25)"));
+                                    "hmi_ent_model_softTimerExpired(25)"));
   EXPECT_EQ(HmiSoftTimerTick(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hmi_data_model.h"
+#include "hmi_nav_model/hmi_nav_model.h"
 #include "hmi_settings_chart.h"
 #include "nw_sil.h"
 #include "sil_codec.h"
@@ -236,19 +237,27 @@ TEST_F(SystemHelpers, LhsPageActiveAsksInOrderAndStopsAtTheFirstTrue) {
 }
 
 TEST_F(SystemHelpers, InfoPopupIsHiddenOnlyWhenNeitherModelShowsOne) {
-  hmi_standin::SetResult("hmi_nav_model_isPopupShown", 1);
+  // The navigation screen with its destination pop-up up.
+  hmi_nav_model_initialize();
+  hmi_nav_model_chart();
+  hmi_nav_model_evStart();
+  hmi_nav_model_evEnter();
+  u8SysIgnPosition = 3;
+  bNavReached = 1;
+  hmi_nav_model_evDataChanged();
+  hmi_standin::Clear();
   EXPECT_EQ(HmiSysInfoPopupHideIfIdle(), 1);
-  EXPECT_THAT(Calls(), ElementsAre("hmi_nav_model_isPopupShown()"));
+  EXPECT_THAT(Calls(), ::testing::IsEmpty());
+  hmi_nav_model_initialize();
 
   hmi_standin::Clear();
   hmi_standin::SetResult("hmi_ent_model_isPopupShown", 2);
   EXPECT_EQ(HmiSysInfoPopupHideIfIdle(), 2);
-  EXPECT_THAT(Calls(), ElementsAre("hmi_nav_model_isPopupShown()", "hmi_ent_model_isPopupShown()"));
+  EXPECT_THAT(Calls(), ElementsAre("hmi_ent_model_isPopupShown()"));
 
   hmi_standin::Clear();
   EXPECT_EQ(HmiSysInfoPopupHideIfIdle(), 1) << "what the hiding returns";
-  EXPECT_THAT(Calls(), ElementsAre("hmi_nav_model_isPopupShown()", "hmi_ent_model_isPopupShown()",
-                                   "HmiPhnHidePopup()"));
+  EXPECT_THAT(Calls(), ElementsAre("hmi_ent_model_isPopupShown()", "HmiPhnHidePopup()"));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "hmi_ent_model/hmi_ent_model.h"
 #include "hmi_eol_model/hmi_eol_model.h"
 #include "hmi_etm_zandar_model/hmi_etm_zandar_model.h"
-#include "hmi_nav_model/hmi_nav_model.h"
 #include "hmi_phone_model/hmi_phone_model.h"
 #include "hmi_warnings_apps_model/hmi_warnings_apps_model.h"
 #include "hmi_warnings.h"
@@ -53,7 +52,6 @@ STANDIN_MODEL(hmi_economy_model)
 STANDIN_MODEL(hmi_eol_model)
 STANDIN_MODEL(hmi_etm_zandar_model)
 STANDIN_MODEL(hmi_ent_model)
-STANDIN_MODEL(hmi_nav_model)
 STANDIN_MODEL(hmi_phone_model)
 
 // Warnings.
@@ -115,11 +113,6 @@ STANDIN_VOID(hmi_ent_model_evDataChanged)
 STANDIN_VOID_1(hmi_ent_model_evListBrowser, std::uint8_t)
 STANDIN_RESULT(std::uint8_t, hmi_ent_model_isPopupShown)
 STANDIN_RESULT_1(std::uint8_t, hmi_ent_model_softTimerExpired, std::uint8_t)
-
-// Navigation.
-STANDIN_VOID(hmi_nav_model_evDataChanged)
-STANDIN_RESULT(std::uint8_t, hmi_nav_model_isPopupShown)
-STANDIN_RESULT_1(std::uint8_t, hmi_nav_model_softTimerExpired, std::uint8_t)
 
 // Phone.
 STANDIN_VOID_1(hmi_phone_model_evCommLost, std::uint8_t)

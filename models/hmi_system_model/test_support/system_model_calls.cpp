@@ -96,12 +96,35 @@ std::string DasEntryOf(std::int32_t event) {
   }
 }
 
+std::string NavEntryOf(std::int32_t event) {
+  static const char* const kButton[5] = {"1", "4", "2", "3", "0"};  // by offset from a value's first event
+  if (event >= 3 && event <= 17) {
+    const int base = event < 8 ? 3 : event < 13 ? 8 : 13;
+    const char* value = base == 3 ? "3" : base == 8 ? "1" : "0";
+    return std::string("hmi_nav_model_button(") + kButton[event - base] + ", " + value + ")";
+  }
+  switch (event) {
+    case hmi_model::kNoEvent: return "hmi_nav_model_chart()";
+    case 0: return "hmi_nav_model_evStart()";
+    case 1: return "hmi_nav_model_evEnter()";
+    case 2: return "hmi_nav_model_evExit()";
+    case 18: return "hmi_nav_model_evLanguageChanged()";
+    case 19: return "hmi_nav_model_evDataChanged()";
+    case 20: return "hmi_nav_model_softTimerExpired(22)";
+    case 24: return "hmi_nav_model_softTimerExpired(23)";
+    case 27: return "hmi_nav_model_evCallPopup(0)";
+    case 28: return "hmi_nav_model_evCallPopup(1)";
+    default: return "hmi_nav_model event " + std::to_string(event);
+  }
+}
+
 void Observe(const hmi_model::TraceEntry& entry, hmi_model::TracePoint point) {
   if (entry.depth != 0) return;
   std::string (*entryOf)(std::int32_t) = nullptr;
   if (std::strcmp(entry.model, kModelName) == 0) entryOf = EntryOf;
   if (std::strcmp(entry.model, "hmi_settings_model") == 0) entryOf = SettingsEntryOf;
   if (std::strcmp(entry.model, "hmi_das_model") == 0) entryOf = DasEntryOf;
+  if (std::strcmp(entry.model, "hmi_nav_model") == 0) entryOf = NavEntryOf;
   if (entryOf == nullptr) return;
   if (point == hmi_model::TracePoint::kBegin) {
     hmi_standin::Record(entryOf(entry.event));
