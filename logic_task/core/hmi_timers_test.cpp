@@ -50,7 +50,7 @@ TEST_F(Timers, DueTimersAreRoutedInRisingIdOrder) {
   // settings model, a real one, first).
   EXPECT_THAT(Ticks(1), ElementsAre("hmi_system_model_softTimerExpired(0)", "hmi_system_model_softTimerExpired(12)",
                                     "hmi_warnings_apps_model_softTimerExpired(25)",
-                                    "hmi_etm_zandar_model_softTimerExpired(25)", "hmi_phone_model_softTimerExpired(25)",
+                                    "hmi_etm_zandar_model_softTimerExpired(25)",
                                     "hmi_ent_model_softTimerExpired(25)"));
   EXPECT_EQ(HmiSoftTimerTick(), 0);
 }

@@ -257,7 +257,7 @@ TEST_F(SystemHelpers, InfoPopupIsHiddenOnlyWhenNeitherModelShowsOne) {
 
   hmi_standin::Clear();
   EXPECT_EQ(HmiSysInfoPopupHideIfIdle(), 1) << "what the hiding returns";
-  EXPECT_THAT(Calls(), ElementsAre("hmi_ent_model_isPopupShown()", "HmiPhnHidePopup()"));
+  EXPECT_THAT(Calls(), ElementsAre("hmi_ent_model_isPopupShown()", "HmiViewInfoPopupHide()"));
 }
 
 }  // namespace

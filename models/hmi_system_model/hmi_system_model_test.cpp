@@ -284,7 +284,7 @@ TEST_F(SystemModel, TheSelfTestShowsItsThreePicturesForASecondEachThenEndsItself
   EXPECT_THAT(Events(1), ElementsAre(103));
   EXPECT_THAT(Calls("hmi_"), ElementsAre("hmi_warnings_apps_model_softTimerExpired(21)",
                                          "hmi_etm_zandar_model_softTimerExpired(21)",
-                                         "hmi_phone_model_softTimerExpired(21)", "hmi_eol_model_evExit()",
+                                         "hmi_eol_model_evExit()",
                                          "hmi_warnings_apps_model_evRefresh()"));
   EXPECT_THAT(WarningEvents(), ElementsAre(15)) << "the warnings resumed";
   Forget();
@@ -386,16 +386,16 @@ TEST_F(SystemModel, SoftTimersReachTheirOwnersInTheRoutingOrder) {
        {"hmi_warnings_apps_model_softTimerExpired(16)"}, {}},
       {17, nullptr,
        {"hmi_warnings_apps_model_softTimerExpired(17)",
-        "hmi_etm_zandar_model_softTimerExpired(17)", "hmi_phone_model_softTimerExpired(17)",
+        "hmi_etm_zandar_model_softTimerExpired(17)",
         "hmi_ent_model_softTimerExpired(17)"},
        {}},
       {21, nullptr,
        {"hmi_warnings_apps_model_softTimerExpired(21)",
-        "hmi_etm_zandar_model_softTimerExpired(21)", "hmi_phone_model_softTimerExpired(21)"},
+        "hmi_etm_zandar_model_softTimerExpired(21)"},
        {105}},
       {24, nullptr,
        {"hmi_warnings_apps_model_softTimerExpired(24)",
-        "hmi_etm_zandar_model_softTimerExpired(24)", "hmi_phone_model_softTimerExpired(24)"},
+        "hmi_etm_zandar_model_softTimerExpired(24)"},
        {110}},
       {14, nullptr, {}, {92}},
       {9, nullptr, {}, {68}},

@@ -52,7 +52,6 @@ STANDIN_MODEL(hmi_economy_model)
 STANDIN_MODEL(hmi_eol_model)
 STANDIN_MODEL(hmi_etm_zandar_model)
 STANDIN_MODEL(hmi_ent_model)
-STANDIN_MODEL(hmi_phone_model)
 
 // Warnings.
 STANDIN_RESULT_1(std::uint8_t, hmi_warnings_apps_model_softTimerExpired, std::uint8_t)
@@ -114,19 +113,6 @@ STANDIN_VOID_1(hmi_ent_model_evListBrowser, std::uint8_t)
 STANDIN_RESULT(std::uint8_t, hmi_ent_model_isPopupShown)
 STANDIN_RESULT_1(std::uint8_t, hmi_ent_model_softTimerExpired, std::uint8_t)
 
-// Phone.
-STANDIN_VOID_1(hmi_phone_model_evCommLost, std::uint8_t)
-STANDIN_VOID_1(hmi_phone_model_evListBrowser, std::uint8_t)
-STANDIN_VOID_1(hmi_phone_model_evListWait, std::uint8_t)
-STANDIN_VOID_1(hmi_phone_model_evMute, std::uint8_t)
-STANDIN_VOID_1(hmi_phone_model_evNetwork, std::uint8_t)
-STANDIN_VOID_1(hmi_phone_model_evPhoneStatus, std::uint8_t)
-STANDIN_RESULT_1(std::uint8_t, hmi_phone_model_softTimerExpired, std::uint8_t)
-std::int32_t HmiPhnHidePopup(void) {
-  Record("HmiPhnHidePopup()");
-  return 1;
-}
-STANDIN_VOID_1(HmiPhnShowCallDuration, std::uint16_t)
-STANDIN_VOID_1(HmiPhnSwapCallerIds, std::uint8_t)
-STANDIN_VOID_1(HmiPhnUpdateCallCount, std::uint8_t)
-STANDIN_VOID(HmiPhnUpdateCallerId)
+// The list browser's requests (phone and entertainment menu).
+STANDIN_VOID_1(HmiInfoListRequest, std::uint8_t)
+STANDIN_VOID_2(HmiInfoListEntryRequest, std::uint8_t, std::uint8_t)

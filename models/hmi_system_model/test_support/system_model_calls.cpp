@@ -118,6 +118,37 @@ std::string NavEntryOf(std::int32_t event) {
   }
 }
 
+std::string PhoneEntryOf(std::int32_t event) {
+  static const char* const kButton[5] = {"1", "4", "2", "3", "0"};
+  if (event >= 3 && event <= 17) {
+    const int base = event < 8 ? 3 : event < 13 ? 8 : 13;
+    const char* value = base == 3 ? "3" : base == 8 ? "1" : "0";
+    return std::string("hmi_phone_model_button(") + kButton[event - base] + ", " + value + ")";
+  }
+  static const int kStatus[] = {1, 5, 6, 7, 8, 9};
+  if (event >= 24 && event <= 29) return "hmi_phone_model_evPhoneStatus(" + std::to_string(kStatus[event - 24]) + ")";
+  switch (event) {
+    case hmi_model::kNoEvent: return "hmi_phone_model_chart()";
+    case 0: return "hmi_phone_model_evStart()";
+    case 1: return "hmi_phone_model_evEnter()";
+    case 2: return "hmi_phone_model_evExit()";
+    case 18: return "hmi_phone_model_softTimerExpired(20)";
+    case 19: case 36: case 37: return "hmi_phone_model_evLanguageChanged()";
+    case 20: return "hmi_phone_model_evListBrowser(1)";
+    case 21: return "hmi_phone_model_evListBrowser(2)";
+    case 22: return "hmi_phone_model_evNetwork()";
+    case 23: return "hmi_phone_model_evCommLost()";
+    case 30: return "hmi_phone_model_evPhoneStatus(4)";
+    case 31: return "hmi_phone_model_evMute(0)";
+    case 32: return "hmi_phone_model_evMute(1)";
+    case 33: case 34: case 40: return "hmi_phone_model_evPhoneStatus()";
+    case 35: return "hmi_phone_model_evCallerId()";
+    case 38: return "hmi_phone_model_evListWait(end)";
+    case 39: return "hmi_phone_model_evListWait(1)";
+    default: return "hmi_phone_model event " + std::to_string(event);
+  }
+}
+
 void Observe(const hmi_model::TraceEntry& entry, hmi_model::TracePoint point) {
   if (entry.depth != 0) return;
   std::string (*entryOf)(std::int32_t) = nullptr;
@@ -125,6 +156,7 @@ void Observe(const hmi_model::TraceEntry& entry, hmi_model::TracePoint point) {
   if (std::strcmp(entry.model, "hmi_settings_model") == 0) entryOf = SettingsEntryOf;
   if (std::strcmp(entry.model, "hmi_das_model") == 0) entryOf = DasEntryOf;
   if (std::strcmp(entry.model, "hmi_nav_model") == 0) entryOf = NavEntryOf;
+  if (std::strcmp(entry.model, "hmi_phone_model") == 0) entryOf = PhoneEntryOf;
   if (entryOf == nullptr) return;
   if (point == hmi_model::TracePoint::kBegin) {
     hmi_standin::Record(entryOf(entry.event));
