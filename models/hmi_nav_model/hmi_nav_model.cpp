@@ -5,6 +5,7 @@
 #include "hmi_apps_calls.h"
 #include "hmi_data_model.h"
 #include "hmi_model_scheme.h"
+#include "hmi_model_text.h"
 #include "hmi_system.h"
 #include "hmi_system_model/hmi_system_model.h"
 #include "hmi_text.h"
@@ -95,16 +96,9 @@ bool Shown() { return gChart.top.state == hmi_model::kTopRunning && gChart.runni
 void Raise(std::int32_t event) { hmi_model::Broadcast(kModel, event, Step); }
 void InfotainMenu() { hmi_system_model_evInfotainScreen(0); }
 
-// Copies at most limit characters of a received text (which need not end in a 0
-// within its buffer) and terminates it; an empty source gives text 7.
+// A received text, within its buffer; an empty one gives text 7.
 void CopyReceived(const wchar_t* source, std::size_t limit, wchar_t* out, std::uint8_t max) {
-  std::size_t n = 0;
-  while (n < limit && n + 1 < max && source[n] != 0) {
-    out[n] = source[n];
-    ++n;
-  }
-  out[n] = 0;
-  if (n == 0) HmiTextGet(kMissing, out, max);
+  if (hmi_model::CopyReceivedText(source, limit, out, max) == 0) HmiTextGet(kMissing, out, max);
 }
 
 void Send(std::uint16_t id, std::uint16_t signal) {

@@ -4,6 +4,7 @@
 
 #include "hmi_apps_calls.h"
 #include "hmi_data_model.h"
+#include "hmi_model_text.h"
 #include "hmi_phone_model.h"
 #include "hmi_system_model/hmi_system_model.h"
 #include "hmi_text.h"
@@ -39,15 +40,8 @@ tGfxInfoSubmenu PhnMenu{};
 tGfxInfoSubmenu PhnMenuList{};
 tGfxPhoneActiveCall PhnActiveCall{};
 
-// Copies at most limit characters of a received text (which need not end in a 0
-// within its buffer) and at most max - 1 in all.
 void CopyReceived(const wchar_t* source, std::size_t limit, wchar_t* out, std::size_t max) {
-  std::size_t n = 0;
-  while (n < limit && n + 1 < max && source[n] != 0) {
-    out[n] = source[n];
-    ++n;
-  }
-  out[n] = 0;
+  hmi_model::CopyReceivedText(source, limit, out, max);
 }
 
 void Send(std::uint16_t id, std::uint16_t signal, std::uint8_t value) {
