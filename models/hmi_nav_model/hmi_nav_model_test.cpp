@@ -263,6 +263,26 @@ TEST_F(NavModel, ARouteLostInTheRouteMenuLeavesItAndDropsPage1) {
   EXPECT_THAT(Views(), ElementsAre(StartsWith("HmiViewNavGuidanceShow(")));
 }
 
+TEST_F(NavModel, TheCallPopupHoldsBackTheDestinationPopupAndItsTimer) {
+  Route(0);
+  hmi_nav_model_evEnter();
+  bNavReached = 1;
+  hmi_nav_model_evCallPopup(1);
+  hmi_nav_model_evDataChanged();
+  EXPECT_EQ(hmi_nav_model_isPopupShown(), 0) << "not over the call pop-up";
+  Forget();
+  hmi_nav_model_evCallPopup(0);
+  EXPECT_EQ(hmi_nav_model_isPopupShown(), 1);
+  EXPECT_THAT(Views(), ElementsAre(StartsWith("HmiViewInfoPopupDestinationShow(")));
+
+  hmi_nav_model_evCallPopup(1);
+  EXPECT_FALSE(TimerRunning(23)) << "stopped under the call pop-up";
+  Forget();
+  hmi_nav_model_evCallPopup(0);
+  EXPECT_THAT(Views(), ElementsAre(StartsWith("HmiViewInfoPopupDestinationShow(")));
+  EXPECT_EQ(stHmiSoftTimerTbl[23].ticks, 60u) << "a full 3000 ms again";
+}
+
 TEST_F(NavModel, ButtonsAndTimersOfOthersAreIgnored) {
   EXPECT_EQ(hmi_nav_model_softTimerExpired(20), 0);
   Route(0);
