@@ -240,6 +240,26 @@ TEST_F(Phone, AnEntryChosenThenStatus4OpensThePromptWhichOkSendsAndClosesAtTheNe
   EXPECT_EQ(hmi_phone_model_softTimerExpired(22), 0);
 }
 
+TEST_F(Phone, TheMenuLineAndTheCallOptionAreKeptAcrossExitAndEnter) {
+  Status(0);
+  hmi_phone_model_evEnter();
+  Press(kDown);
+  hmi_phone_model_evExit();
+  Forget();
+  hmi_phone_model_evEnter();
+  EXPECT_THAT(Views(), ElementsAre(HasSubstr("cursor=2")));
+
+  hmi_phone_model_evExit();
+  u8PhoneStatus = 5;
+  hmi_phone_model_evPhoneStatus(5);
+  hmi_phone_model_evEnter();
+  Press(kDown);  // second option
+  hmi_phone_model_evExit();
+  Forget();
+  hmi_phone_model_evEnter();
+  EXPECT_THAT(Views(), ElementsAre(AllOf(StartsWith("HmiViewPhoneCallShow("), HasSubstr("cursor=2"))));
+}
+
 TEST_F(Phone, TheCallEndedPopupBlocksButtonsUntilItsTimer) {
   Status(5);
   u8PhoneCallCount = 1;
