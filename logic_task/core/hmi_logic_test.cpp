@@ -33,7 +33,7 @@ void WarningsTickDue() {
 const char* const kModels[] = {"hmi_warnings_apps_model",
                                "hmi_classic_model", "hmi_economy_model",         "hmi_eol_model",
                                "hmi_etm_zandar_model",
-                               "hmi_ent_model",     "hmi_nav_model",             "hmi_phone_model"};
+                               "hmi_nav_model",             "hmi_phone_model"};
 
 TEST(LogicStart, ResetsThenInitialisesEveryModelThenCreatesTheTaskAndQueue) {
   os_host_reset();

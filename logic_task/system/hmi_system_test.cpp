@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hmi_data_model.h"
+#include "hmi_ent_model.h"
 #include "hmi_settings_chart.h"
 #include "nw_sil.h"
 #include "sil_codec.h"
@@ -240,15 +241,23 @@ TEST_F(SystemHelpers, InfoPopupIsHiddenOnlyWhenNeitherModelShowsOne) {
   EXPECT_EQ(HmiSysInfoPopupHideIfIdle(), 1);
   EXPECT_THAT(Calls(), ElementsAre("hmi_nav_model_isPopupShown()"));
 
+  // The entertainment screen shown with its CD error pop-up.
+  hmi_ent_model_initialize();
+  hmi_ent_model_chart();
+  hmi_ent_model_evStart();
+  u8SysIgnPosition = 2;
+  u8CDUnableToReadStatus = 1;
+  hmi_ent_model_evEnter();
+  hmi_ent_model_evDataChanged();
+  ASSERT_EQ(hmi_ent_model_isPopupShown(), 1);
   hmi_standin::Clear();
-  hmi_standin::SetResult("hmi_ent_model_isPopupShown", 2);
-  EXPECT_EQ(HmiSysInfoPopupHideIfIdle(), 2);
-  EXPECT_THAT(Calls(), ElementsAre("hmi_nav_model_isPopupShown()", "hmi_ent_model_isPopupShown()"));
+  EXPECT_EQ(HmiSysInfoPopupHideIfIdle(), 1);
+  EXPECT_THAT(Calls(), ElementsAre("hmi_nav_model_isPopupShown()"));
 
+  hmi_ent_model_initialize();
   hmi_standin::Clear();
   EXPECT_EQ(HmiSysInfoPopupHideIfIdle(), 1) << "what the hiding returns";
-  EXPECT_THAT(Calls(), ElementsAre("hmi_nav_model_isPopupShown()", "hmi_ent_model_isPopupShown()",
-                                   "HmiPhnHidePopup()"));
+  EXPECT_THAT(Calls(), ElementsAre("hmi_nav_model_isPopupShown()", "HmiPhnHidePopup()"));
 }
 
 }  // namespace

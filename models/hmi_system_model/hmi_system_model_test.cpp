@@ -387,7 +387,7 @@ TEST_F(SystemModel, SoftTimersReachTheirOwnersInTheRoutingOrder) {
       {17, nullptr,
        {"hmi_warnings_apps_model_softTimerExpired(17)",
         "hmi_etm_zandar_model_softTimerExpired(17)", "hmi_phone_model_softTimerExpired(17)",
-        "hmi_nav_model_softTimerExpired(17)", "hmi_ent_model_softTimerExpired(17)"},
+        "hmi_nav_model_softTimerExpired(17)"},
        {}},
       {21, nullptr,
        {"hmi_warnings_apps_model_softTimerExpired(21)",

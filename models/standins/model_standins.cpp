@@ -3,7 +3,6 @@
 
 #include "hmi_classic_model/hmi_classic_model.h"
 #include "hmi_economy_model/hmi_economy_model.h"
-#include "hmi_ent_model/hmi_ent_model.h"
 #include "hmi_eol_model/hmi_eol_model.h"
 #include "hmi_etm_zandar_model/hmi_etm_zandar_model.h"
 #include "hmi_nav_model/hmi_nav_model.h"
@@ -52,7 +51,6 @@ STANDIN_MODEL(hmi_classic_model)
 STANDIN_MODEL(hmi_economy_model)
 STANDIN_MODEL(hmi_eol_model)
 STANDIN_MODEL(hmi_etm_zandar_model)
-STANDIN_MODEL(hmi_ent_model)
 STANDIN_MODEL(hmi_nav_model)
 STANDIN_MODEL(hmi_phone_model)
 
@@ -108,13 +106,6 @@ STANDIN_RESULT(std::uint8_t, hmi_etm_zandar_model_isActive)
 STANDIN_VOID(hmi_etm_zandar_model_evEnter)
 STANDIN_VOID(hmi_etm_zandar_model_evExit)
 STANDIN_VOID_1(hmi_etm_zandar_model_input, std::uint8_t)
-
-// Entertainment.
-STANDIN_VOID(hmi_ent_model_evCmdComplete)
-STANDIN_VOID(hmi_ent_model_evDataChanged)
-STANDIN_VOID_1(hmi_ent_model_evListBrowser, std::uint8_t)
-STANDIN_RESULT(std::uint8_t, hmi_ent_model_isPopupShown)
-STANDIN_RESULT_1(std::uint8_t, hmi_ent_model_softTimerExpired, std::uint8_t)
 
 // Navigation.
 STANDIN_VOID(hmi_nav_model_evDataChanged)

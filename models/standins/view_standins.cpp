@@ -265,3 +265,67 @@ std::int32_t HmiViewNoConfigScreenSet(std::uint32_t on) {
   Call("HmiViewNoConfigScreenSet", Num(on));
   return static_cast<std::int32_t>(hmi_standin::Result("HmiViewNoConfigScreenSet"));
 }
+
+// ---- entertainment pages, info pop-up and submenu ----------------------------------
+
+namespace {
+
+std::string Nav(const tGfxInfoNav& h) {
+  return "head={" + Num(h.leftArrow) + " " + Num(h.rightArrow) + " " + Num(h.upArrow) + " " + Num(h.downArrow) +
+         " " + Num(h.bottomDeck) + "}";
+}
+
+}  // namespace
+
+void HmiViewEntSourceShow(const tGfxEntSourcePage* p) {
+  if (p == nullptr) return Call("HmiViewEntSourceShow", "null");
+  Call("HmiViewEntSourceShow", "{" + Nav(p->head) + " mode=" + Num(p->mode) + " headline=" + Text(p->headline, 30) +
+                                   " bottom=" + Text(p->bottom, 30) + " icon=" + Num(p->icon) +
+                                   " sourcePart1=" + Text(p->sourcePart1, 30) +
+                                   " sourcePart2=" + Text(p->sourcePart2, 30) + " line=[" + Text(p->line[0], 30) +
+                                   " " + Text(p->line[1], 30) + " " + Text(p->line[2], 30) + " " +
+                                   Text(p->line[3], 30) + "]}");
+}
+
+void HmiViewEntMenuShow(const tGfxEntertainmentMenu* m) {
+  if (m == nullptr) return Call("HmiViewEntMenuShow", "null");
+  std::string rows;
+  for (const tGfxEntMenuRow& r : m->row)
+    rows += " {" + Text(r.text, 30) + " bands=[" + Text(r.band[0], 30) + " " + Text(r.band[1], 30) + " " +
+            Text(r.band[2], 30) + "] status=" + Num(r.status) + "}";
+  Call("HmiViewEntMenuShow", "{" + Nav(m->head) + " headline=" + Text(m->headline, 30) +
+                                 " bottom=" + Text(m->bottom, 30) + " cursorRow=" + Num(m->cursorRow) +
+                                 " bandMark=" + Num(m->bandMark) + " rows=[" + rows + " ]}");
+}
+
+void HmiViewEntMessageShow(const tGfxEntMessage* p) {
+  Call("HmiViewEntMessageShow", p == nullptr ? "null" : "{" + Nav(p->head) + " headline=" + Text(p->headline, 30) + "}");
+}
+
+void HmiViewEntMessage2Show(const tGfxEntMessage* p) {
+  Call("HmiViewEntMessage2Show",
+       p == nullptr ? "null" : "{" + Nav(p->head) + " headline=" + Text(p->headline, 30) + "}");
+}
+
+void HmiViewInfoSubmenuShow(const tGfxInfoSubmenu* p) {
+  if (p == nullptr) return Call("HmiViewInfoSubmenuShow", "null");
+  std::string lines;
+  for (const tGfxInfoListLine& l : p->line) lines += " {" + Text(l.text, 30) + " status=" + Num(l.status) + "}";
+  Call("HmiViewInfoSubmenuShow", "{layout=" + Num(p->layout) + " headlineDeck=" + Num(p->headlineDeck) + " " +
+                                     Nav(p->head) + " showArrow=" + Num(p->showArrow) + " cursor=" +
+                                     Num(p->cursor) + " headline=" + Text(p->headline, 30) +
+                                     " bottom=" + Text(p->bottom, 30) + " lines=[" + lines + " ]}");
+}
+
+void HmiViewInfoPopupShow(const tGfxInfoPopup* p) {
+  if (p == nullptr) return Call("HmiViewInfoPopupShow", "null");
+  Call("HmiViewInfoPopupShow", "{status=" + Num(p->status) + " icon=" + Num(p->icon) + " headline=" +
+                                   Text(p->headline, 30) + " line=[" + Text(p->line[0], 30) + " " +
+                                   Text(p->line[1], 30) + " " + Text(p->line[2], 30) + "]}");
+}
+
+void HmiViewInfoPopupWaitShow(const wchar_t* text) {
+  Call("HmiViewInfoPopupWaitShow", text == nullptr ? "null" : Text(text, 30));
+}
+
+void HmiViewInfoPopupHide(void) { Call("HmiViewInfoPopupHide"); }

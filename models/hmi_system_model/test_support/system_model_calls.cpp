@@ -96,12 +96,37 @@ std::string DasEntryOf(std::int32_t event) {
   }
 }
 
+// The entertainment model's entries, the same way.
+std::string EntEntryOf(std::int32_t event) {
+  static const int kButtonEvent[5] = {12, 8, 10, 11, 9};  // pressed; released + 5, held - 5
+  for (int b = 0; b < 5; ++b) {
+    if (event == kButtonEvent[b]) return "hmi_ent_model_button(" + std::to_string(b) + ", 1)";
+    if (event == kButtonEvent[b] + 5) return "hmi_ent_model_button(" + std::to_string(b) + ", 0)";
+    if (event == kButtonEvent[b] - 5) return "hmi_ent_model_button(" + std::to_string(b) + ", 3)";
+  }
+  switch (event) {
+    case hmi_model::kNoEvent: return "hmi_ent_model_chart()";
+    case 0: return "hmi_ent_model_evStart()";
+    case 1: return "hmi_ent_model_evEnter()";
+    case 2: return "hmi_ent_model_evExit()";
+    case 18: return "hmi_ent_model_evLanguageChanged()";
+    case 20: return "hmi_ent_model_evDataChanged()";
+    case 23: return "hmi_ent_model_evCallPopup(0)";
+    case 24: return "hmi_ent_model_softTimerExpired(25)";
+    case 25: return "hmi_ent_model_evCallPopup(1)";
+    case 26: return "hmi_ent_model_evListBrowser(3)";
+    case 27: return "hmi_ent_model_evCmdComplete()";
+    default: return "hmi_ent_model event " + std::to_string(event);
+  }
+}
+
 void Observe(const hmi_model::TraceEntry& entry, hmi_model::TracePoint point) {
   if (entry.depth != 0) return;
   std::string (*entryOf)(std::int32_t) = nullptr;
   if (std::strcmp(entry.model, kModelName) == 0) entryOf = EntryOf;
   if (std::strcmp(entry.model, "hmi_settings_model") == 0) entryOf = SettingsEntryOf;
   if (std::strcmp(entry.model, "hmi_das_model") == 0) entryOf = DasEntryOf;
+  if (std::strcmp(entry.model, "hmi_ent_model") == 0) entryOf = EntEntryOf;
   if (entryOf == nullptr) return;
   if (point == hmi_model::TracePoint::kBegin) {
     hmi_standin::Record(entryOf(entry.event));

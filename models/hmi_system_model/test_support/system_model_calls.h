@@ -5,8 +5,8 @@
 // leaves out of the record what the model itself calls while that entry runs, so
 // that a caller's test sees its own calls in their order.
 //
-// The settings and driver assistance models' entries are recorded the same way
-// ("hmi_settings_model_evDataChanged()", "hmi_das_model_notifyData()").
+// The settings, driver assistance and entertainment models' entries are recorded the
+// same way ("hmi_settings_model_evDataChanged()", "hmi_das_model_notifyData()").
 //
 // Taken from the model event trace: an entry that raises no system event of its
 // own (a soft timer of another model, a release's value) shows as the calls it
