@@ -270,6 +270,26 @@ TEST_F(Ent, FiveItemsPageAndWrap) {
   EXPECT_THAT(Last("HmiViewEntMenuShow"), HasSubstr("rows=[ {" + T(306)));
 }
 
+TEST_F(Ent, WithMoreThanEightEntriesTheLastItemIsNeverSelected) {
+  u8VOPSConfigAMFM = u8VOPSConfigSirius = u8VOPSConfigDAB = u8VOPSConfigCD = 1;
+  OpenMenu();
+  u8InfotainListBrowserListEntries = 9;
+  hmi_ent_model_evListBrowser(3);
+  ASSERT_EQ(stEntMenuMainState.count, 15);
+  for (int i = 0; i < 13; ++i) Press(DOWN);
+  EXPECT_EQ(stEntMenuMainState.selected, 13);
+  Press(DOWN);
+  EXPECT_EQ(stEntMenuMainState.selected, 0);
+  Press(UP);
+  EXPECT_EQ(stEntMenuMainState.selected, 13);
+  EXPECT_EQ(stEntMenuMainState.page, 3);
+  EXPECT_EQ(stEntMenuMainState.firstRow, 11);
+  // The two items past the list cannot be activated.
+  Forget();
+  Press(OK);
+  EXPECT_THAT(Frames(), IsEmpty());
+}
+
 TEST_F(Ent, BandNextWrapsInItsList) {
   u8VOPSConfigAMFM = 1;
   OpenMenu();
