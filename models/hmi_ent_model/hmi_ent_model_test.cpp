@@ -119,6 +119,43 @@ TEST_F(Ent, EnterWithABaseOutsideTheScreensAsksForTheInfotainmentMenuAndDrawsNot
   EXPECT_THAT(Frames(), IsEmpty());
 }
 
+TEST_F(Ent, EveryBaseHasItsScreenWithItsButtonsAndRedraws) {
+  struct Row {
+    std::uint8_t base;
+    const char* entry;
+    bool upDown, dataRedraws;
+  };
+  const char* sub = "HmiViewInfoSubmenuShow";
+  const char* src = "HmiViewEntSourceShow";
+  const Row rows[] = {
+      {0, sub, true, true},   {1, sub, true, true},   {2, src, true, true},   {3, src, true, true},
+      {4, src, true, true},   {5, src, true, true},   {6, src, true, true},   {7, src, true, true},
+      {8, src, true, true},   {9, src, true, true},   {10, src, true, true},  {11, sub, false, true},
+      {12, src, true, true},  {13, src, true, true},  {14, sub, false, false}, {15, sub, false, false},
+      {16, src, false, true}, {17, src, false, true}, {18, sub, false, true}, {19, "HmiViewEntMessage2Show", false, false},
+      {20, "HmiViewEntMessageShow", false, false},     {21, src, false, true}, {22, src, false, true},
+  };
+  for (const Row& r : rows) {
+    SetUp();
+    u8EntertainmentBase = r.base;
+    hmi_ent_model_evEnter();
+    EXPECT_THAT(Calls(), ElementsAre(::testing::StartsWith(std::string(r.entry) + "("))) << int(r.base);
+    Forget();
+    Press(UP);
+    Press(DOWN);
+    EXPECT_EQ(Frames().size(), r.upDown ? 2u : 0u) << int(r.base);
+    hmi_ent_model_evDataChanged();
+    EXPECT_EQ(Calls().size(), r.dataRedraws ? 1u : 0u) << int(r.base);
+    Forget();
+    hmi_ent_model_evLanguageChanged();
+    EXPECT_THAT(Calls(), ElementsAre(::testing::StartsWith(std::string(r.entry) + "("))) << int(r.base);
+    // Right opens the source menu from every screen.
+    Press(RIGHT);
+    EXPECT_EQ(HmiSysGetInfotainLastEntertainmentPage(), 1) << int(r.base);
+    EXPECT_THAT(Calls().back(), ::testing::StartsWith("HmiViewEntMenuShow(")) << int(r.base);
+  }
+}
+
 TEST_F(Ent, SourceScreensFillTheirFields) {
   const std::string blank = T(7);
   struct Row {
