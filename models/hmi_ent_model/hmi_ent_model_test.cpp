@@ -465,6 +465,19 @@ TEST_F(Ent, ButtonsDuringThePleaseWaitPopupReachOnlyThePopup) {
   EXPECT_EQ(Calls().back(), "HmiViewInfoPopupHide()");
 }
 
+TEST_F(Ent, AListTheUnitCannotGiveEndsTheWaitOnTheInfotainmentMenu) {
+  OpenMenu();
+  u8InfotainListBrowserAwaitOvanta = 1;
+  hmi_ent_model_evDataChanged();
+  ASSERT_EQ(hmi_ent_model_isPopupShown(), 1);
+  Forget();
+  u8InfotainListBrowserAwaitOvanta = 2;
+  hmi_ent_model_evDataChanged();
+  EXPECT_THAT(SystemEvents(), ::testing::Contains(94));
+  EXPECT_EQ(Calls().front(), "HmiViewInfoPopupHide()");
+  EXPECT_EQ(hmi_ent_model_isPopupShown(), 0);
+}
+
 TEST_F(Ent, CallPopupDuringTheCdErrorStopsItsTimerAndItsEndShowsItAgain) {
   u8EntertainmentBase = 17;  // code 21
   hmi_ent_model_evEnter();
