@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   libpng-dev zlib1g-dev libfreetype-dev libharfbuzz-dev libfribidi-dev
   fonts-dejavu-core fonts-dejavu-extra
+  fonts-tlwg-loma-ttf fonts-wqy-zenhei python3-fonttools
+  libsdl2-dev xvfb
 )
 
 missing=()

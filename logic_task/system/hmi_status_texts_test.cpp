@@ -2,10 +2,12 @@
 #include <gmock/gmock.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "hmi_data_model.h"
+#include "logic_test_support.h"
 #include "hmi_status_layout.h"
 #include "system_fixture.h"
 
@@ -16,17 +18,7 @@ namespace {
 using StatusTexts = SystemTest;
 using SystemPages = SystemTest;
 
-// Offers the driver-assist menu through one of its items, or fits none of them.
-void OfferDriverAssistMenu(bool offered) {
-  const std::uint8_t config = offered ? 0 : 1;
-  for (std::uint8_t* c : {&u8StgKorvConfig, &u8StgBSMConfig, &u8StgFCWDistanceAlertConfig, &u8StgFCWSensitivityConfig,
-                          &u8StgCTAConfig, &u8StgACCConfig, &u8StgDASConfig, &u8StgHillStartAssistConfig,
-                          &u8StgLAModeConfig, &u8StgLAIntensityConfig, &u8StgFPAConfig, &u8StgRPAConfig,
-                          &u8StgTPMSConfig})
-    *c = config;
-  u8StgInformationAutoStartStopConfig = 0;
-  u8StgTrafficSignRecogConfig = 0;
-}
+void OfferDriverAssistMenu(bool offered) { LogicTestOfferDriverAssistMenu(offered); }
 
 std::string Odometer(const char* text, const char* prefix, const char* units) {
   return std::string("HmiViewOdometerSet({text=\"") + text + "\" prefix=\"" + prefix + "\" units=\"" + units + "\"})";
@@ -153,6 +145,35 @@ TEST_F(StatusTexts, DistanceToEmptyLayout) {
   EXPECT_EQ(HmiSysDteLayout(3, 9, true), 11u);
 }
 
+TEST_F(StatusTexts, DistanceToEmptyLayoutsAreEachTakenBySomeLanguage) {
+  // A language whose unit words are not the latin "km" and "mi" takes the layouts
+  // drawn for a word of its own: Russian both, Thai only for kilometres.
+  struct Case {
+    std::uint8_t language, vehicle, units;
+    unsigned layout;
+  };
+  const Case cases[] = {{6, 1, 0, 1}, {6, 0, 0, 2}, {6, 1, 1, 4}, {6, 0, 1, 5}, {22, 1, 0, 7},
+                        {22, 1, 1, 4}, {1, 0, 0, 8}, {1, 1, 1, 10}, {17, 0, 1, 11}};
+  std::set<unsigned> taken;
+  for (std::uint8_t language = 0; language < 23; ++language)
+    for (std::uint8_t vehicle = 0; vehicle < 2; ++vehicle)
+      for (std::uint8_t units = 0; units < 2; ++units) {
+        ASSERT_TRUE(HmiTextSetLanguage(language));
+        hmi_standin::Clear();
+        u8VehicleTypeConfig = vehicle;
+        HmiSysShowDte(5, units);
+        ASSERT_EQ(Calls().size(), 1u);
+        const std::string call = Calls()[0];
+        const unsigned layout = std::stoul(call.substr(call.find("layout=") + 7));
+        taken.insert(layout);
+        for (const Case& c : cases)
+          if (c.language == language && c.vehicle == vehicle && c.units == units)
+            EXPECT_EQ(layout, c.layout) << "language " << int(language) << " vehicle " << int(vehicle);
+      }
+  HmiTextResetLanguage();
+  EXPECT_EQ(taken, (std::set<unsigned>{1, 2, 4, 5, 7, 8, 10, 11}));
+}
+
 TEST_F(StatusTexts, RedlineDeck) {
   HmiSysShowRedline(0);
   HmiSysShowRedline(1);
@@ -186,7 +207,7 @@ TEST_F(SystemPages, MainMenuLinesAndCursor) {
   for (const Row& r : rows) {
     for (std::uint8_t page = 0; page < 5; ++page) {
       hmi_standin::Clear();
-      hmi_standin::SetResult("HmiFuelMenuAvailable", r.fuel);
+      u8FuelIFEConfig = r.fuel ? 1 : 0;
       OfferDriverAssistMenu(r.assist);
       HmiSysShowMainMenu(page);
       EXPECT_EQ(LastCall(), std::string("HmiViewLhsLinesShow({line=[") + r.lines +

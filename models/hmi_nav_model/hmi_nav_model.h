@@ -17,6 +17,13 @@ void hmi_nav_model_initialize(void);
 void hmi_nav_model_chart(void);
 // Broadcasts the model's start event.
 void hmi_nav_model_evStart(void);
+// The right-hand area shows / leaves the screen, forwards the right-hand buttons,
+// relays the language and tells whether the call pop-up shows (1) or not (0).
+void hmi_nav_model_evEnter(void);
+void hmi_nav_model_evExit(void);
+void hmi_nav_model_button(std::uint8_t button, std::uint8_t value);
+void hmi_nav_model_evLanguageChanged(void);
+void hmi_nav_model_evCallPopup(std::uint8_t shown);
 
 // Event 19: data changed.
 void hmi_nav_model_evDataChanged(void);

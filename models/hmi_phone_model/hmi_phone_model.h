@@ -17,6 +17,16 @@ void hmi_phone_model_initialize(void);
 void hmi_phone_model_chart(void);
 // Broadcasts the model's start event.
 void hmi_phone_model_evStart(void);
+// The right-hand area shows / leaves the phone screen, forwards the right-hand
+// buttons and relays the language.
+void hmi_phone_model_evEnter(void);
+void hmi_phone_model_evExit(void);
+void hmi_phone_model_button(std::uint8_t button, std::uint8_t value);
+void hmi_phone_model_evLanguageChanged(void);
+// The call pop-up with the cursor on option 0 or 1, for the incoming call
+// (secondary 0) or the call waiting (1); the driver's answer (the option).
+void HmiPhnShowCallerId(std::uint8_t cursor, std::uint8_t secondary);
+void HmiPhnSendIncomingCall(std::uint8_t value);
 
 void hmi_phone_model_evCommLost(std::uint8_t lost);
 void hmi_phone_model_evListBrowser(std::uint8_t listType);

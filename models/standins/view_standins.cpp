@@ -157,6 +157,57 @@ void HmiViewWrnFuelStateSet(const tGfxWrnFuelState* state) {
                                      " rtt4Mode=" + Num(state->rtt4Mode) + "}");
 }
 
+void HmiViewWrnPopupShow(const tWrnPopupText* p) {
+  if (p == nullptr) return Call("HmiViewWrnPopupShow", "null");
+  Call("HmiViewWrnPopupShow", "{icon=" + Num(p->icon) + " line=[" + Text(p->line[0], 30) + " " + Text(p->line[1], 30) +
+                                  " " + Text(p->line[2], 30) + "] bottomState=" + Num(p->bottomState) +
+                                  " backgroundDeck=" + Num(p->backgroundDeck) + "}");
+}
+
+void HmiViewWrnLines4Show(const tWrnPopupText4* p) {
+  if (p == nullptr) return Call("HmiViewWrnLines4Show", "null");
+  Call("HmiViewWrnLines4Show", "{line=[" + Text(p->line[0], 30) + " " + Text(p->line[1], 30) + " " +
+                                   Text(p->line[2], 30) + " " + Text(p->line[3], 30) +
+                                   "] bottomState=" + Num(p->bottomState) +
+                                   " backgroundDeck=" + Num(p->backgroundDeck) + "}");
+}
+
+void HmiViewWrnIconLinesShow(const tWrnPopupIconText* p) {
+  if (p == nullptr) return Call("HmiViewWrnIconLinesShow", "null");
+  Call("HmiViewWrnIconLinesShow", "{icon=" + Num(p->icon) + " line=[" + Text(p->line[0], 30) + " " +
+                                      Text(p->line[1], 30) + " " + Text(p->line[2], 30) + " " +
+                                      Text(p->line[3], 30) + "] backgroundDeck=" + Num(p->backgroundDeck) + "}");
+}
+
+void HmiViewWrnChoiceShow(const tWrnPopupChoice* p) {
+  if (p == nullptr) return Call("HmiViewWrnChoiceShow", "null");
+  Call("HmiViewWrnChoiceShow",
+       "{icon=" + Num(p->icon) + " headline=" + Text(p->headline, 30) + " line1=" + Text(p->line1, 30) +
+           " line1Status=" + Num(p->line1Status) + " line1Prefix=" + Num(p->line1Prefix) +
+           " line2=" + Text(p->line2, 30) + " line2Status=" + Num(p->line2Status) +
+           " line2Prefix=" + Num(p->line2Prefix) + " bottom=" + Text(p->bottom, 30) +
+           " cursor=" + Num(p->cursor) + " backgroundDeck=" + Num(p->backgroundDeck) + "}");
+}
+
+void HmiViewWrnDimmingShow(const tWrnDimming* p) {
+  if (p == nullptr) return Call("HmiViewWrnDimmingShow", "null");
+  Call("HmiViewWrnDimmingShow",
+       "{text=" + Text(p->text, 30) + " variant=" + Num(p->variant) + " level=" + Num(p->level) + "}");
+}
+
+void HmiViewWrnBeltMinderShow(const tGfxRbmWarning* p) {
+  if (p == nullptr) return Call("HmiViewWrnBeltMinderShow", "null");
+  std::string seats;
+  for (std::uint32_t s : p->seat) seats += " " + Num(s);
+  Call("HmiViewWrnBeltMinderShow", "{headline=" + Text(p->headline, 30) + " backgroundDeck=" +
+                                       Num(p->backgroundDeck) + " seatLayout=" + Num(p->seatLayout) +
+                                       " beltCount=" + Num(p->beltCount) + " seat=[" + seats.substr(1) + "]}");
+}
+
+void HmiViewWrnHide(void) { Call("HmiViewWrnHide"); }
+
+void HmiViewWrnProgressStart(std::uint32_t durationMs) { Call("HmiViewWrnProgressStart", Num(durationMs)); }
+
 // ---- settings pages ----------------------------------------------------------------
 
 void HmiViewSettingsListShow(const tGfxSettingsMenu* m, std::uint32_t transition) {
@@ -253,6 +304,13 @@ void HmiViewDasUpdate(const tGfxDasScreen* d) {
 }
 
 void HmiViewDasHide(void) { Call("HmiViewDasHide"); }
+
+void HmiViewEtmLinesShow(const tGfxEtmLines* l) {
+  if (l == nullptr) return Call("HmiViewEtmLinesShow", "null");
+  Call("HmiViewEtmLinesShow",
+       "{line=[" + Text(l->line[0], 30) + " " + Text(l->line[1], 30) + " " + Text(l->line[2], 30) + "]}");
+}
+void HmiViewEtmHide(void) { Call("HmiViewEtmHide"); }
 
 void HmiViewRhsSecondaryScaleSet(std::uint32_t value) { Call("HmiViewRhsSecondaryScaleSet", Num(value)); }
 void HmiViewTextLayoutSet(std::int32_t layout) { Call("HmiViewTextLayoutSet", Num(layout)); }

@@ -407,9 +407,13 @@ int32_t FS_set_cmap(FsState* state, uint16_t platform, uint16_t encoding) {
     return nullptr;
   };
   if (!find(e->current->components[0].face)) return result(state, FS_ERR_CMAP);
+  // A Unicode map asked for (Windows full or BMP, or the Unicode platform) takes,
+  // in a component without that very subtable, the component's own Unicode map:
+  // a face that covers only the BMP has no full-range subtable.
+  const bool unicode = platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10));
   for (Component& c : e->current->components) {
     FT_CharMap m = find(c.face);
-    c.has_cmap = m && FT_Set_Charmap(c.face, m) == 0;
+    c.has_cmap = m ? FT_Set_Charmap(c.face, m) == 0 : unicode && FT_Select_Charmap(c.face, FT_ENCODING_UNICODE) == 0;
   }
   return result(state, 0);
 }
@@ -626,15 +630,20 @@ void* FS_get_font_table(FsState* state, uint32_t tag, uint32_t source, uint32_t*
     result(state, rc);
     return nullptr;
   }
-  if (source != FS_TABLE_OF_FONT) {
-    result(state, FS_ERR_ARGUMENT);
-    return nullptr;
-  }
   if (!e->current) {
-    result(state, FS_ERR_NO_FONT);
+    result(state, source == FS_TABLE_OF_FONT || source >= FS_TABLE_OF_COMPONENT(0) ? FS_ERR_NO_FONT
+                                                                                   : FS_ERR_ARGUMENT);
     return nullptr;
   }
-  FT_Face face = e->current->components[0].face;
+  size_t component = 0;
+  if (source != FS_TABLE_OF_FONT) {
+    component = source - FS_TABLE_OF_COMPONENT(0);
+    if (source < FS_TABLE_OF_COMPONENT(0) || component >= e->current->components.size()) {
+      result(state, FS_ERR_ARGUMENT);
+      return nullptr;
+    }
+  }
+  FT_Face face = e->current->components[component].face;
   FT_ULong size = 0;
   if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &size) != 0 || size > 0xFFFFFFF0u) {
     result(state, FS_ERR_TABLE);
@@ -654,6 +663,23 @@ void* FS_get_font_table(FsState* state, uint32_t tag, uint32_t source, uint32_t*
   if (length) *length = static_cast<uint32_t>(size);
   result(state, 0);
   return table;
+}
+
+int32_t FS_get_glyph_component(FsState* state, uint32_t glyph, uint32_t* component, uint32_t* first) {
+  Engine* e;
+  int32_t rc = enter(state, "FS_get_glyph_component", &e);
+  if (rc) return result(state, rc);
+  if (!component || !first) return result(state, FS_ERR_ARGUMENT);
+  if (!e->current) return result(state, FS_ERR_NO_FONT);
+  const std::vector<Component>& cs = e->current->components;
+  for (size_t i = 0; i < cs.size(); ++i) {
+    if (glyph >= cs[i].base && glyph < cs[i].base + cs[i].glyphs) {
+      *component = static_cast<uint32_t>(i);
+      *first = cs[i].base;
+      return result(state, 0);
+    }
+  }
+  return result(state, FS_ERR_GLYPH);
 }
 
 int32_t FS_free_font_table(FsState* state, void* table) {

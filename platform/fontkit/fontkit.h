@@ -56,6 +56,7 @@ typedef int32_t FS_FIXED;  // 16.16
 
 // Where FS_get_font_table takes a table from.
 #define FS_TABLE_OF_FONT 2u  // the current font (its first component)
+#define FS_TABLE_OF_COMPONENT(k) (0x100u + (k))  // component k of the current font
 
 // Error codes.
 #define FS_ERR_STATE 1         // no engine in this state (never started, or stopped)
@@ -155,6 +156,10 @@ int32_t FS_get_font_metrics(FsState* state, FsFontMetrics* metrics);
 // its length in bytes goes to *length. Null on an error.
 void* FS_get_font_table(FsState* state, uint32_t tag, uint32_t source, uint32_t* length);
 int32_t FS_free_font_table(FsState* state, void* table);
+// The component of the current font that holds a glyph: its index and its first
+// glyph number (glyph numbers run on across the components). FS_ERR_GLYPH when
+// no component holds it.
+int32_t FS_get_glyph_component(FsState* state, uint32_t glyph, uint32_t* component, uint32_t* first);
 int32_t FS_error(FsState* state);
 
 // 16.16 arithmetic, rounded to nearest, saturating.

@@ -176,7 +176,7 @@ TEST_F(FontKit, MetricsAndTables) {
   EXPECT_EQ(m.units_per_em, 2048);
   EXPECT_GT(m.ascent, 0);
   EXPECT_LT(m.descent, 0);
-  EXPECT_EQ(m.component_count, 2);
+  EXPECT_EQ(m.component_count, 4);
   EXPECT_GT(m.glyph_count, 10000u);
   EXPECT_STREQ(m.name, "HMI Linked Sans");
   EXPECT_STREQ(m.family, "DejaVu Sans");

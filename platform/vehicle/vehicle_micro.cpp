@@ -19,6 +19,7 @@ constexpr std::uint16_t kMaxKeptBytes = 804;
 constexpr int kAttempts = 5;
 constexpr std::uint64_t kAbandonTicks = 20;
 constexpr std::uint64_t kRtsRetryTicks = 20;
+constexpr std::size_t kDefaultLogLimit = 10000;
 
 std::uint32_t span_of(std::uint32_t length_word) { return (length_word + 1u) & ~1u; }
 
@@ -39,6 +40,32 @@ std::string hex_bytes(const std::vector<std::uint8_t>& b) {
         s += buf;
     }
     return s;
+}
+
+std::string hex(std::uint32_t v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%02X", v);
+    return buf;
+}
+
+// A frame as a person reads it: its catalogue name, or what link frame it is.
+std::string frame_name(const WireFrame& f) {
+    if (f.is_link_open()) return "link_open";
+    if (f.is_link_idle()) return "link_idle";
+    const sil_codec::FrameInfo* info = f.id == kNoFrameId ? nullptr : sil_codec::find_frame_by_id(f.id);
+    if (info != nullptr) return info->name;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "frame of type %u row %u", f.type, f.row);
+    return buf;
+}
+
+// Keeps the newest limit entries; returns how many went.
+template <class T>
+std::size_t trim(std::vector<T>& log, std::size_t limit) {
+    if (log.size() <= limit) return 0;
+    const std::size_t n = log.size() - limit;
+    log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(n));
+    return n;
 }
 
 }  // namespace
@@ -85,6 +112,8 @@ struct Micro::Impl {
         std::uint8_t row = 0;
         std::vector<std::uint8_t> bytes;
         int attempts = 0;
+        std::string fault;     // the fault this attempt carries ("" none)
+        bool watched = false;  // a fault hit an earlier attempt: report the outcomes
     };
 
     // ---- shared with waiters ----
@@ -121,6 +150,10 @@ struct Micro::Impl {
     std::vector<WireFrame> tx_log;
     std::vector<Transfer> xfer_log;
     std::size_t dropped_count = 0;
+    std::size_t log_limit = kDefaultLogLimit;
+    std::uint64_t rx_first = 0;     // absolute number of rx_log[0]
+    std::uint64_t rx_dropped = 0;   // let go by the ring since the last clear
+    std::uint64_t tx_first = 0;     // absolute number of tx_log[0]
 
     // faults
     int nak_count = 0;
@@ -135,6 +168,36 @@ struct Micro::Impl {
     unsigned stall_after = 0;
     std::uint32_t stall_ticks = 0;
     int stall_transfers = 0;
+    bool nak_given = false;             // this transfer's display frame took a NAK
+    std::vector<std::uint16_t> nak_watch;  // words of the last NAKed frame, until it gets through
+    bool silent_noted = false;
+
+    // fault reports: collected under mu, handed to the listener outside it
+    std::vector<std::string> notes;
+    std::mutex listener_mu;
+    std::function<void(const std::string&)> listener;
+
+    void note(std::string line) { notes.push_back(std::move(line)); }
+
+    // Hands the collected reports to the listener; called without mu held.
+    void deliver_notes() {
+        std::vector<std::string> out;
+        {
+            std::lock_guard<std::mutex> lock(mu);
+            out.swap(notes);
+        }
+        if (out.empty()) return;
+        std::lock_guard<std::mutex> lock(listener_mu);
+        if (listener)
+            for (const std::string& line : out) listener(line);
+    }
+
+    void keep_rx(WireFrame f) {
+        rx_log.push_back(std::move(f));
+        const std::size_t gone = trim(rx_log, log_limit);
+        rx_first += gone;
+        rx_dropped += gone;
+    }
 
     // ---- free-running ----
     std::mutex run_mu;  // start / stop
@@ -156,16 +219,21 @@ struct Micro::Impl {
     }
 
     // Words of the own frame for one attempt, with the faults that apply.
-    std::vector<std::uint16_t> build(const OutFrame& f) {
+    std::vector<std::uint16_t> build(OutFrame& f) {
         std::vector<std::uint16_t> w = frame_words(f.type, f.row, f.bytes);
         w.pop_back();  // checksum, recomputed below
         std::uint32_t length_word = w[0];
+        f.fault.clear();
         if (oversized_count > 0) {
             --oversized_count;
             length_word = oversized_word;
+            f.fault = "oversized_length: length word " + hex(length_word) + ", " +
+                      std::to_string(oversized_count) + " left";
         } else if (odd_length_count > 0) {
             --odd_length_count;
             length_word = w[0] + 1u;
+            f.fault = "odd_length: length word " + hex(length_word) + ", " + std::to_string(odd_length_count) +
+                      " left";
         }
         w[0] = static_cast<std::uint16_t>(length_word);
         const std::size_t payload_words = span_of(length_word) / 2;  // type/row word and data words
@@ -174,6 +242,8 @@ struct Micro::Impl {
         if (bad_checksum_count > 0) {
             --bad_checksum_count;
             sum = static_cast<std::uint16_t>(sum + 1);
+            if (!f.fault.empty()) f.fault += "; ";
+            f.fault += "bad_checksum: checksum " + hex(sum) + ", " + std::to_string(bad_checksum_count) + " left";
         }
         w.push_back(sum);
         return w;
@@ -190,6 +260,7 @@ struct Micro::Impl {
         d_checksum = 0;
         far_ack = 0;
         display_ack = 0;
+        nak_given = false;
         last_progress = now();
         far.clear();
         far_has_frame = !queue.empty();
@@ -207,6 +278,7 @@ struct Micro::Impl {
         if (d_len == 0) return 0;
         if (nak_count > 0) {
             --nak_count;
+            nak_given = true;
             return nak_answer;
         }
         if ((d_len & 1u) || d_len > kMaxKeptBytes) return kAckBad;
@@ -275,7 +347,15 @@ struct Micro::Impl {
             f.checksum_ok = word_sum(d_words) == d_checksum;
             f.answer = far_ack;
             f.delivered = far_ack == kAckGood;
-            rx_log.push_back(std::move(f));
+            if (nak_given) {
+                note("nak: answered " + hex(far_ack) + " to " + frame_name(f) + ", " + std::to_string(nak_count) +
+                     " left");
+                nak_watch = f.words;
+            } else if (!nak_watch.empty() && nak_watch == f.words) {
+                note(frame_name(f) + " received again, answered " + hex(far_ack));
+                if (f.delivered) nak_watch.clear();
+            }
+            keep_rx(std::move(f));
         }
         if (far_has_frame && !queue.empty()) {
             OutFrame& out = queue.front();
@@ -289,9 +369,24 @@ struct Micro::Impl {
             f.checksum_ok = word_sum(std::span<const std::uint16_t>(far).first(far.size() - 1)) == far.back();
             f.answer = display_ack;
             f.delivered = (display_ack & 0xFFu) == kAckGood;
-            tx_log.push_back(f);
             ++out.attempts;
-            if (f.delivered) {
+            const bool delivered = f.delivered;
+            if (!out.fault.empty() || out.watched) {
+                // A fault hit this frame: its outcome, and that of every later attempt.
+                std::string line = out.fault.empty() ? frame_name(f) + " sent again"
+                                                     : out.fault + ": " + frame_name(f) + " sent";
+                line += " (attempt " + std::to_string(out.attempts) + "), answered " + hex(display_ack);
+                if (delivered) {
+                    line += ", delivered";
+                } else if (out.attempts >= kAttempts) {
+                    line += ", given up";
+                }
+                note(line);
+                out.watched = true;
+            }
+            tx_log.push_back(std::move(f));
+            tx_first += trim(tx_log, log_limit);
+            if (delivered) {
                 queue.pop_front();
             } else if (out.attempts >= kAttempts) {
                 queue.pop_front();
@@ -302,6 +397,8 @@ struct Micro::Impl {
         if (hold_transfers > 0) {
             --hold_transfers;
             hold_until = t + hold_ticks;
+            note("hold_tip: TIP held for " + std::to_string(hold_ticks) + " ticks after the last word, " +
+                 std::to_string(hold_transfers) + " left");
         }
         state = State::Hold;
         log_cv.notify_all();
@@ -312,6 +409,7 @@ struct Micro::Impl {
         xfer.end_tick = now();
         xfer.abandoned = abandoned;
         xfer_log.push_back(xfer);
+        trim(xfer_log, log_limit);
         state = State::Idle;
         log_cv.notify_all();
     }
@@ -320,7 +418,13 @@ struct Micro::Impl {
         const std::uint64_t t = now();
         switch (state) {
         case State::Idle:
-            if (silent) return Step::None;
+            if (silent) {
+                if (!silent_noted && !soc::sbus::tip_level()) {
+                    silent_noted = true;
+                    note("silent: the display started a transfer, no answer");
+                }
+                return Step::None;
+            }
             if (!soc::sbus::tip_level()) {
                 begin_transfer();
                 return Step::Start;
@@ -336,6 +440,8 @@ struct Micro::Impl {
             if (stall_armed && j == stall_after && !stalling) {
                 stalling = true;
                 stall_until = t + stall_ticks;
+                note("stall: no clock after " + std::to_string(stall_after) + " words for " +
+                     std::to_string(stall_ticks) + " ticks, " + std::to_string(stall_transfers) + " left");
             }
             if (stalling) {
                 if (t < stall_until) return Step::None;
@@ -372,6 +478,7 @@ struct Micro::Impl {
                 std::lock_guard<std::mutex> lock(mu);
                 s = step();
             }
+            deliver_notes();
             if (s != Step::None) continue;
             std::unique_lock<std::mutex> lock(wake_mu);
             wake_cv.wait_for(lock, std::chrono::milliseconds(1), [&] { return woken || !run; });
@@ -407,10 +514,16 @@ void Micro::reset() {
     m.state = Impl::State::Idle;
     m.queue.clear();
     m.rts_waiting = false;
+    m.rx_first += m.rx_log.size();
     m.rx_log.clear();
+    m.tx_first += m.tx_log.size();
     m.tx_log.clear();
     m.xfer_log.clear();
     m.dropped_count = 0;
+    m.rx_dropped = 0;
+    m.log_limit = kDefaultLogLimit;
+    m.nak_watch.clear();
+    m.notes.clear();
     m.nak_count = 0;
     m.nak_answer = kAckBad;
     m.silent = false;
@@ -422,6 +535,7 @@ void Micro::reset() {
     m.stall_transfers = 0;
     m.stall_armed = false;
     m.stalling = false;
+    m.silent_noted = false;
 }
 
 void Micro::start() {
@@ -451,8 +565,13 @@ bool Micro::running() const {
 }
 
 Step Micro::step() {
-    std::lock_guard<std::mutex> lock(impl_->mu);
-    return impl_->step();
+    Step s;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mu);
+        s = impl_->step();
+    }
+    impl_->deliver_notes();
+    return s;
 }
 
 void Micro::send(std::uint16_t id, std::span<const std::uint8_t> bytes) {
@@ -501,8 +620,52 @@ std::vector<WireFrame> Micro::received() const {
     return impl_->rx_log;
 }
 
+std::vector<WireFrame> Micro::received(std::uint64_t* first) const {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    if (first != nullptr) *first = impl_->rx_first;
+    return impl_->rx_log;
+}
+
+std::uint64_t Micro::received_dropped() const {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    return impl_->rx_dropped;
+}
+
+bool Micro::wait_received(std::uint64_t total, int timeout_ms) const {
+    std::unique_lock<std::mutex> lock(impl_->mu);
+    return impl_->log_cv.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                                  [&] { return impl_->rx_first + impl_->rx_log.size() > total; });
+}
+
+void Micro::set_log_limit(std::size_t entries) {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    Impl& m = *impl_;
+    m.log_limit = entries < 1 ? 1 : entries;
+    const std::size_t gone = trim(m.rx_log, m.log_limit);
+    m.rx_first += gone;
+    m.rx_dropped += gone;
+    m.tx_first += trim(m.tx_log, m.log_limit);
+    trim(m.xfer_log, m.log_limit);
+}
+
+std::size_t Micro::log_limit() const {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    return impl_->log_limit;
+}
+
+void Micro::set_fault_listener(std::function<void(const std::string&)> listener) {
+    std::lock_guard<std::mutex> lock(impl_->listener_mu);
+    impl_->listener = std::move(listener);
+}
+
 std::vector<WireFrame> Micro::sent() const {
     std::lock_guard<std::mutex> lock(impl_->mu);
+    return impl_->tx_log;
+}
+
+std::vector<WireFrame> Micro::sent(std::uint64_t* first) const {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    if (first != nullptr) *first = impl_->tx_first;
     return impl_->tx_log;
 }
 
@@ -518,7 +681,10 @@ std::size_t Micro::dropped() const {
 
 void Micro::clear_logs() {
     std::lock_guard<std::mutex> lock(impl_->mu);
+    impl_->rx_first += impl_->rx_log.size();
+    impl_->rx_dropped = 0;
     impl_->rx_log.clear();
+    impl_->tx_first += impl_->tx_log.size();
     impl_->tx_log.clear();
     impl_->xfer_log.clear();
 }
@@ -581,6 +747,7 @@ void Micro::nak(int count, std::uint16_t answer) {
 void Micro::set_silent(bool silent) {
     std::lock_guard<std::mutex> lock(impl_->mu);
     impl_->silent = silent;
+    impl_->silent_noted = false;
 }
 
 void Micro::hold_tip(std::uint32_t ticks, int transfers) {

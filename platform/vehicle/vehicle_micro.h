@@ -111,10 +111,23 @@ public:
     std::size_t queued() const;
 
     // ---- logs ----------------------------------------------------------------
-    std::vector<WireFrame> received() const;   // every frame the display sent
+    // Each log keeps the newest log_limit() entries (default 10,000) as a ring,
+    // so a long run does not grow; clear_logs() empties them.
+    std::vector<WireFrame> received() const;   // the frames the display sent, oldest first
+    // The same with the number of frames removed before the first one (dropped
+    // by the ring or cleared): the absolute number of received()[0].
+    std::vector<WireFrame> received(std::uint64_t* first) const;
     std::vector<WireFrame> sent() const;       // every frame this end sent, each attempt
+    // The same with the absolute number of sent()[0], counted like received()'s.
+    std::vector<WireFrame> sent(std::uint64_t* first) const;
     std::vector<Transfer> transfers() const;
     std::size_t dropped() const;               // own frames given up after five attempts
+    // Frames of the display that the ring let go since the last clear_logs().
+    std::uint64_t received_dropped() const;
+    // Waits until more than total frames have been received since the start.
+    bool wait_received(std::uint64_t total, int timeout_ms) const;
+    void set_log_limit(std::size_t entries);   // at least 1; trims at once
+    std::size_t log_limit() const;
     void clear_logs();
 
     // ---- waits and expectations (real time; for free-running mode) -----------
@@ -149,6 +162,11 @@ public:
     // after_words words have been exchanged (the start word counts), then goes
     // on (or abandons the transfer, see above).
     void stall(unsigned after_words, std::uint32_t ticks, int transfers = 1);
+    // Called with one line for every fault that fired and for the outcome of
+    // the next attempt of a frame it hit (e.g. "nak: answered 0x5B to
+    // INIT_DATA, 2 left"); on the engine's thread, with no lock of the micro
+    // held. Empty removes it; reset() keeps it.
+    void set_fault_listener(std::function<void(const std::string&)> listener);
 
     Micro(const Micro&) = delete;
     Micro& operator=(const Micro&) = delete;

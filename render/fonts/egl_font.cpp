@@ -63,6 +63,8 @@ void drop_state() {
 
 int startFontEngine() {
   std::memset(&eglGlyphBitmap, 0, sizeof eglGlyphBitmap);
+  // A font engine started again keeps no character records of the last run.
+  for (EglFontCache& cache : eglFontCache) std::free(cache.list);
   std::memset(eglFontCache, 0, sizeof eglFontCache);
   eglFontEngine.state = nullptr;
 
@@ -133,6 +135,7 @@ int startFontEngine() {
 
 int stopFontEngine() {
   // Every cached table goes back to the font engine before it stops.
+  egl_font::release_faces();
   if (eglFontEngine.shaperFont != nullptr) TsShaperFont_delete(eglFontEngine.shaperFont);
   eglFontEngine.shaperFont = nullptr;
   if (eglFontEngine.shaper != nullptr) TsShaper_delete(eglFontEngine.shaper);

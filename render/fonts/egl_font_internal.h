@@ -26,6 +26,10 @@ void sayf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The font's row of the design tables, or -1 for a handle that is not a design font.
 int32_t font_index(const EglFont* font);
 
+// Releases the shaping of the linked font's further components (their fonts and
+// cached tables); the font engine stops after it.
+void release_faces();
+
 // Drops the glyph-cache slots and the band lists' contents (the font texture is gone).
 void forget_glyphs();
 

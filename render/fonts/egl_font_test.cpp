@@ -19,7 +19,7 @@
 
 #include "egl_render.h"
 #include "reference_shaping.h"
-#include "scene_stand_in.h"
+#include "scene_error_view.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ class FontLayer : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("HMI_ROOT", HMI_TEST_ROOT, 1);
-    scene_stand_in::clear_errors();
+    scene_error_view::clear_errors();
     eglRenderActive = 0;
     ASSERT_EQ(startFontEngine(), 0);
     for (int i = 0; i < kSceneFonts; ++i) ASSERT_EQ(egl_LoadFont(0, hmi_fonts[i].name), font_of(i));
@@ -426,12 +426,12 @@ TEST_F(FontLayer, ABandFullOfLockedCellsLeavesTheGlyphUndrawn) {
             "    Texture not wide enough to hold all characters needed for the flush\n"
             "EGL_STATUS_ERROR - Out of room in font texture\n"
             "FAILED - egl_FontCreateDDB\n");
-  const std::vector<std::string> errors = scene_stand_in::errors();
+  const std::vector<std::string> errors = scene_error_view::errors();
   EXPECT_EQ(errors, std::vector<std::string>{"Out of room in font texture"});
   ASSERT_NO_FATAL_FAILURE(expect_band(2));
 
   // While lists are pending, the search waits for them to release their glyphs.
-  scene_stand_in::clear_errors();
+  scene_error_view::clear_errors();
   eglRenderActive = 1;
   std::thread engine([&] {
     std::this_thread::sleep_for(30ms);
@@ -445,7 +445,7 @@ TEST_F(FontLayer, ABandFullOfLockedCellsLeavesTheGlyphUndrawn) {
   ASSERT_NE(s, nullptr);
   EXPECT_NE(s->texture, kEglGlyphNotRendered);
   EXPECT_NE(waited.find("    Checked entire list -- waiting one VSync\n"), std::string::npos);
-  EXPECT_TRUE(scene_stand_in::errors().empty());
+  EXPECT_TRUE(scene_error_view::errors().empty());
   ASSERT_NO_FATAL_FAILURE(expect_band(2));
   expect_cell(2, s);
 }
@@ -577,7 +577,7 @@ TEST_F(Shaping, PlainTextTakesTheCharacterMapWithoutTheShaper) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "TsShaper_bidiSetLevels 1\n");
   eglFontEngine.shaper = shaper;
   // A character the font lacks gives glyph 0, which the cache skips.
-  ASSERT_EQ(shape(L"a\u4E2D"), 2);
+  ASSERT_EQ(shape(L"a\uE123"), 2);
   EXPECT_EQ(glyphs(2)[1], 0u);
   EXPECT_EQ(egl_GetGlyph(font_of(0), 1), nullptr);
 }
@@ -612,6 +612,28 @@ TEST_F(Shaping, BracketsInARightToLeftParagraphMirrorOnce) {
   EXPECT_EQ(glyphs(3), nominal(L"(א)"));
   ASSERT_EQ(shape(L"(א)", 0), 3);
   EXPECT_EQ(glyphs(3), nominal(L"(א)"));
+}
+
+TEST_F(Shaping, ThaiIsShapedWithTheTablesOfTheThaiFace) {
+  // The Thai face is a further component of the linked font: its own substitutions
+  // (the decomposed sara am, the tone marks shifted over a tall consonant) pick
+  // its glyphs, numbered on from the components before it. Latin in the same text
+  // keeps the first component's glyphs.
+  const std::wstring thai = L"\u0E15\u0E48\u0E33\u0E1B\u0E49";  // a low tone over sara am; a tall consonant's tone
+  std::vector<uint32_t> want = reference_shaping::harfbuzz_ltr_thai(HMI_TEST_ROOT "/fonts/HmiThai.ttf", thai);
+  ASSERT_FALSE(want.empty());
+  uint32_t component = 0, first = 0;
+  const uint32_t ka = FS_char_to_glyph(fs(), 0x0E15);
+  ASSERT_EQ(FS_get_glyph_component(fs(), ka, &component, &first), 0);
+  EXPECT_EQ(component, 2u);
+  for (uint32_t& g : want) g = g != 0 ? g + first : 0;
+  EXPECT_EQ(std::count(want.begin(), want.end(), 0u), 0) << "every part of the text has a glyph";
+  const std::wstring mixed = L"A " + thai;
+  const int n = shape(mixed, 0);
+  ASSERT_EQ(n, static_cast<int>(want.size()) + 2);
+  const std::vector<uint32_t> got = glyphs(n);
+  EXPECT_EQ(got[0], FS_char_to_glyph(fs(), 'A'));
+  EXPECT_EQ(std::vector<uint32_t>(got.begin() + 2, got.end()), want);
 }
 
 TEST_F(Shaping, LongTextsGrowTheTextObject) {

@@ -3,6 +3,7 @@
 // levels, boundaries, mirroring, OpenType shaping, visual order) for texts that
 // need it; and the font callbacks through which the shaper reaches the font engine.
 #include <cstring>
+#include <vector>
 
 #include "egl_font.h"
 #include "egl_font_internal.h"
@@ -129,7 +130,137 @@ bool fill_records(int32_t n, const wchar_t* text, uint32_t* flags) {
   return true;
 }
 
+// A component of the linked font other than the first, as the shaper sees it:
+// its own OpenType tables and its own glyph numbers (the font engine's numbers
+// less the component's first). Made when a text first needs it.
+struct FaceShaping {
+  uint32_t component = 0;
+  uint32_t first = 0;
+  uint32_t glyphs = 0;  // glyph numbers below first + glyphs belong to the component
+  TsShaperFont* font = nullptr;
+  TsShaperTableCache* cache = nullptr;
+};
+constexpr uint32_t kShapingFaces = 8;
+FaceShaping faces[kShapingFaces];
+
+FaceShaping* face_of(void* user) { return static_cast<FaceShaping*>(user); }
+
+int32_t faceshaping_designToPixels(void*, int32_t x, int32_t y, int32_t* outX, int32_t* outY) {
+  return shaperfont_designToPixels(&eglFontEngine, x, y, outX, outY);
+}
+
+int32_t faceshaping_glyphAdvance(void* user, uint32_t glyph, int32_t vertical, int32_t* dx, int32_t* dy) {
+  return shaperfont_glyphAdvance(&eglFontEngine, face_of(user)->first + glyph, vertical, dx, dy);
+}
+
+int32_t faceshaping_xScale(void*) { return shaperfont_xScale(&eglFontEngine); }
+
+int32_t faceshaping_yScale(void*) { return shaperfont_yScale(&eglFontEngine); }
+
+int32_t faceshaping_charToGlyph(void* user, int32_t code, uint32_t* glyph) {
+  uint32_t dummy = 0;
+  if (glyph == nullptr) glyph = &dummy;
+  *glyph = 0;
+  FsState* state = eglFontEngine.state;
+  if (state == nullptr) return 2;
+  if (code < 0) return 413;
+  const FaceShaping* f = face_of(user);
+  const uint32_t g = FS_char_to_glyph(state, static_cast<uint32_t>(code));
+  if (g >= f->first && g < f->first + f->glyphs) *glyph = g - f->first;
+  return 0;
+}
+
+void* faceshaping_tableLoad(void* user, uint32_t tag, uint32_t* length) {
+  FsState* state = eglFontEngine.state;
+  if (state == nullptr) return nullptr;
+  uint32_t dummy = 0;
+  return FS_get_font_table(state, tag, FS_TABLE_OF_COMPONENT(face_of(user)->component),
+                           length != nullptr ? length : &dummy);
+}
+
+int32_t faceshaping_tableFree(void*, void* table) { return shaperfont_tableFree(&eglFontEngine, table); }
+
+const void* faceshaping_getTable(void* user, uint32_t tag, uint32_t* length) {
+  FaceShaping* f = face_of(user);
+  const TsShaperTableAccess access = {f,
+                                      shaperfont_passThrough1,
+                                      shaperfont_passThrough2,
+                                      shaperfont_returnOne,
+                                      faceshaping_tableLoad,
+                                      faceshaping_tableFree};
+  return TsShaper_tableCacheGet(f->cache, &access, tag, length);
+}
+
+const TsShaperFontFuncs faceshaping_funcs = {
+    faceshaping_designToPixels, faceshaping_glyphAdvance, faceshaping_xScale,   faceshaping_yScale,
+    faceshaping_charToGlyph,    nullptr,                  faceshaping_getTable, shaperfont_release,
+};
+
+// The component holding a glyph of the font engine, or -1 (no glyph, or no font).
+int32_t component_of(uint32_t glyph, uint32_t* first) {
+  uint32_t component = 0;
+  if (glyph == 0 || FS_get_glyph_component(eglFontEngine.state, glyph, &component, first) != 0) return -1;
+  return static_cast<int32_t>(component);
+}
+
+// The shaping of component k (k > 0), made on first use; null when it cannot be.
+FaceShaping* face_shaping(uint32_t k, uint32_t first) {
+  if (k >= kShapingFaces) return nullptr;
+  FaceShaping& f = faces[k];
+  if (f.font != nullptr) return &f;
+  f.component = k;
+  f.first = first;
+  // The component ends where the next begins, or at the font's last glyph.
+  uint32_t next_first = 0;
+  uint32_t c = 0;
+  f.glyphs = 0;
+  for (uint32_t g = first; g < 0x10000u; ++g) {
+    if (FS_get_glyph_component(eglFontEngine.state, g, &c, &next_first) != 0 || c != k) break;
+    ++f.glyphs;
+  }
+  f.cache = TsShaper_tableCacheNew(nullptr);
+  f.font = f.cache != nullptr ? TsShaperFont_new(nullptr, &faceshaping_funcs, &f) : nullptr;
+  if (f.font == nullptr) {
+    if (f.cache != nullptr) TsShaper_tableCacheDelete(f.cache);
+    f = FaceShaping{};
+    return nullptr;
+  }
+  return &f;
+}
+
+// Shapes records first..last, which one component serves, with that component's
+// tables; the glyphs come back in the font engine's numbering.
+int32_t shape_run(int32_t first, int32_t last, int32_t component, uint32_t base, int32_t* delta) {
+  TsShaperText* object = eglFontEngine.text;
+  if (component <= 0) {
+    return TsShaper_shape(eglFontEngine.shaper, eglFontEngine.shaperFont, object, first, last, &eglFontEngine, delta);
+  }
+  FaceShaping* f = face_shaping(static_cast<uint32_t>(component), base);
+  if (f == nullptr) return TS_ERR_NO_MEMORY;
+  int32_t d = 0;
+  const int32_t rc = TsShaper_shape(eglFontEngine.shaper, f->font, object, first, last, f, &d);
+  if (rc != 0) return rc;
+  for (int32_t i = first; i <= last + d; ++i) {
+    uint16_t& g = object->chars[i].glyph;
+    if (g != 0 && g < TS_GLYPH_INVISIBLE) g = static_cast<uint16_t>(g + f->first);
+  }
+  *delta += d;
+  return 0;
+}
+
 }  // namespace
+
+namespace egl_font {
+
+void release_faces() {
+  for (FaceShaping& f : faces) {
+    if (f.font != nullptr) TsShaperFont_delete(f.font);
+    if (f.cache != nullptr) TsShaper_tableCacheDelete(f.cache);
+    f = FaceShaping{};
+  }
+}
+
+}  // namespace egl_font
 
 const TsShaperFontFuncs shaperfont_funcs = {
     shaperfont_designToPixels, shaperfont_glyphAdvance, shaperfont_xScale,   shaperfont_yScale,
@@ -178,7 +309,26 @@ int egl_ShapeText(int32_t n, const wchar_t* text) {
       return -1;
     }
   }
-  rc = TsShaper_shape(shaper, eglFontEngine.shaperFont, object, 0, last, &eglFontEngine, &delta);
+  // Each run of characters that one component of the linked font serves is shaped
+  // with that component's tables, the last run first so that the records before
+  // it keep their places.
+  std::vector<int32_t> component(static_cast<size_t>(n));
+  std::vector<uint32_t> base(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    component[i] = component_of(FS_char_to_glyph(state, object->chars[i].code), &base[i]);
+    // Characters without a glyph go with the run before them.
+    if (component[i] < 0) {
+      component[i] = i > 0 ? component[i - 1] : 0;
+      base[i] = i > 0 ? base[i - 1] : 0;
+    }
+  }
+  rc = 0;
+  for (int32_t end = last; end >= 0 && rc == 0;) {
+    int32_t start = end;
+    while (start > 0 && component[start - 1] == component[end]) --start;
+    rc = shape_run(start, end, component[end], base[end], &delta);
+    end = start - 1;
+  }
   if (rc != 0) {
     sayf("TsShaper_shape %d\n", rc);
     return -1;

@@ -7,7 +7,6 @@
 // HMI_UPDATE_GOLDEN=1 writes the golden picture anew (review it before keeping
 // it). Every run writes its picture to the build tree.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <chrono>
 #include <cstdio>
@@ -23,8 +22,9 @@
 #include "egl_gc.h"
 #include "egl_image.h"
 #include "egl_render.h"
+#include "hmi_text.h"
 #include "scene_damage.h"
-#include "scene_stand_in.h"
+#include "scene_error_view.h"
 #include "soc/core/intc.h"
 #include "soc/core/regbus.h"
 #include "soc/display/display.h"
@@ -40,44 +40,51 @@ constexpr uint32_t kWhite = 0xFFFF;
 constexpr int kLeft = 12;
 constexpr int kGap = 12;
 
-std::vector<uint8_t> read_png(const std::string& path, int* w, int* h) {
-  std::vector<uint8_t> rgb;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return rgb;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return {};
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  png_set_strip_16(png);
-  png_set_palette_to_rgb(png);
-  png_set_gray_to_rgb(png);
-  png_set_strip_alpha(png);
-  png_read_update_info(png, info);
-  *w = static_cast<int>(png_get_image_width(png, info));
-  *h = static_cast<int>(png_get_image_height(png, info));
-  if (png_get_rowbytes(png, info) != static_cast<size_t>(*w) * 3) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return {};
-  }
-  rgb.resize(static_cast<size_t>(*w) * *h * 3);
-  std::vector<png_bytep> rows(*h);
-  for (int y = 0; y < *h; ++y) rows[y] = &rgb[static_cast<size_t>(y) * *w * 3];
-  png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
-  return rgb;
-}
-
 uint8_t grey(const std::vector<uint8_t>& rgb, int x, int y) {
   const uint8_t* p = &rgb[(static_cast<size_t>(y) * kW + x) * 3];
   return std::max(p[0], std::max(p[1], p[2]));
+}
+
+// The picture against the reviewed golden picture (HMI_UPDATE_GOLDEN=1 writes it).
+void expect_matches_golden(const display::Picture& picture, const char* golden_path, const char* actual_path) {
+  if (std::getenv("HMI_UPDATE_GOLDEN") != nullptr) {
+    ASSERT_TRUE(display::save_png(picture, golden_path));
+    GTEST_SKIP() << "golden picture written to " << golden_path;
+  }
+  int gw = 0, gh = 0;
+  const std::vector<uint8_t> golden = display_test::read_png(golden_path, &gw, &gh);
+  ASSERT_EQ(gw, kW);
+  ASSERT_EQ(gh, kH);
+
+  // Rasterisers of other versions may move an edge by a pixel or change its
+  // coverage: a pixel matches when a pixel within one pixel of it in the other
+  // picture is within 80 levels of it. At most 1 % of the inked pixels may miss.
+  auto misses = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int* inked) {
+    int miss = 0;
+    *inked = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const int v = grey(a, x, y);
+        if (v > 0) ++*inked;
+        bool ok = false;
+        for (int dy = -1; dy <= 1 && !ok; ++dy) {
+          for (int dx = -1; dx <= 1 && !ok; ++dx) {
+            const int xx = x + dx, yy = y + dy;
+            if (xx < 0 || yy < 0 || xx >= kW || yy >= kH) continue;
+            ok = std::abs(grey(b, xx, yy) - v) <= 80;
+          }
+        }
+        miss += ok ? 0 : 1;
+      }
+    }
+    return miss;
+  };
+  int inkedActual = 0, inkedGolden = 0;
+  const int missActual = misses(picture.rgb, golden, &inkedActual);
+  const int missGolden = misses(golden, picture.rgb, &inkedGolden);
+  EXPECT_LE(missActual, inkedGolden / 100) << "see " << actual_path;
+  EXPECT_LE(missGolden, inkedGolden / 100) << "see " << actual_path;
+  EXPECT_NEAR(inkedActual, inkedGolden, inkedGolden / 20);
 }
 
 class DesignFonts : public ::testing::Test {
@@ -118,6 +125,41 @@ class DesignFonts : public ::testing::Test {
     }
   }
 
+  // The advance of a text as draw_text sets it.
+  int text_width(const EglFont* font, const std::wstring& text) {
+    egl_SetFont(gc_, font);
+    if (egl_SetFontScale(font) != 0) return 0;
+    const int n = egl_ShapeText(static_cast<int32_t>(text.size()), text.c_str());
+    int width = 0;
+    for (int k = 0; k < n; ++k) {
+      if (EglGlyphSlot* slot = egl_GetGlyph(font, k)) width += slot->advance;
+    }
+    return width;
+  }
+
+  void begin_layer() {
+    egl_BeginUpdate();
+    egl_SelectLayer(0);
+    ASSERT_NE(egl_BeginFrame(gc_), -1);
+    egl_SetRasterMode(gc_, 0x2020101);
+    egl_SetAlpha(gc_, 255);
+    egl_SetClipRect(gc_, 0, 0, kW - 1, kH - 1);
+  }
+
+  display::Picture show_layer(const char* actual_path) {
+    egl_EndFrame(gc_);
+    egl_EndUpdate();
+    drv_layer_show(0, 0, 1);
+    drv_layer_update(0, 0, 2);
+    run_lists();
+    display::step_retrace(1);
+    display::Picture picture = display::latest_picture();
+    EXPECT_TRUE(display::save_png(picture, actual_path));
+    EXPECT_TRUE(soc::faults().empty());
+    EXPECT_TRUE(scene_error_view::errors().empty());
+    return picture;
+  }
+
   EglGC* gc_ = nullptr;
 };
 
@@ -125,12 +167,7 @@ TEST_F(DesignFonts, EveryDesignFontMatchesTheGoldenPicture) {
   for (int i = 0; i < kSceneFonts; ++i) ASSERT_EQ(egl_LoadFont(0, hmi_fonts[i].name), &hmi_fontHeaders[i]);
 
   // One frame of layer 0 with a line in each font.
-  egl_BeginUpdate();
-  egl_SelectLayer(0);
-  ASSERT_NE(egl_BeginFrame(gc_), -1);
-  egl_SetRasterMode(gc_, 0x2020101);
-  egl_SetAlpha(gc_, 255);
-  egl_SetClipRect(gc_, 0, 0, kW - 1, kH - 1);
+  ASSERT_NO_FATAL_FAILURE(begin_layer());
   std::vector<std::pair<int, int>> bands;  // rows of each line
   int top = kGap / 2;
   for (int i = 0; i < kSceneFonts; ++i) {
@@ -144,17 +181,7 @@ TEST_F(DesignFonts, EveryDesignFontMatchesTheGoldenPicture) {
     top = bottom + kGap;
   }
   ASSERT_LE(top, kH);
-  egl_EndFrame(gc_);
-  egl_EndUpdate();
-  drv_layer_show(0, 0, 1);
-  drv_layer_update(0, 0, 2);
-  run_lists();
-  display::step_retrace(1);
-
-  const display::Picture picture = display::latest_picture();
-  ASSERT_TRUE(display::save_png(picture, HMI_FONTS_ACTUAL));
-  EXPECT_TRUE(soc::faults().empty());
-  EXPECT_TRUE(scene_stand_in::errors().empty());
+  const display::Picture picture = show_layer(HMI_FONTS_ACTUAL);
 
   // White on black, and only inside the lines' rows.
   for (int y = 0; y < kH; ++y) {
@@ -178,44 +205,40 @@ TEST_F(DesignFonts, EveryDesignFontMatchesTheGoldenPicture) {
     EXPECT_GT(ink, 1000) << "line at rows " << y0 << ".." << y1;
   }
 
-  if (std::getenv("HMI_UPDATE_GOLDEN") != nullptr) {
-    ASSERT_TRUE(display::save_png(picture, HMI_FONTS_GOLDEN));
-    GTEST_SKIP() << "golden picture written to " << HMI_FONTS_GOLDEN;
-  }
-  int gw = 0, gh = 0;
-  const std::vector<uint8_t> golden = read_png(HMI_FONTS_GOLDEN, &gw, &gh);
-  ASSERT_EQ(gw, kW);
-  ASSERT_EQ(gh, kH);
+  expect_matches_golden(picture, HMI_FONTS_GOLDEN, HMI_FONTS_ACTUAL);
+}
 
-  // Rasterisers of other versions may move an edge by a pixel or change its
-  // coverage: a pixel matches when a pixel within one pixel of it in the other
-  // picture is within 80 levels of it. At most 1 % of the inked pixels may miss.
-  auto misses = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int* inked) {
-    int miss = 0;
-    *inked = 0;
-    for (int y = 0; y < kH; ++y) {
-      for (int x = 0; x < kW; ++x) {
-        const int v = grey(a, x, y);
-        if (v > 0) ++*inked;
-        bool ok = false;
-        for (int dy = -1; dy <= 1 && !ok; ++dy) {
-          for (int dx = -1; dx <= 1 && !ok; ++dx) {
-            const int xx = x + dx, yy = y + dy;
-            if (xx < 0 || yy < 0 || xx >= kW || yy >= kH) continue;
-            ok = std::abs(grey(b, xx, yy) - v) <= 80;
-          }
-        }
-        miss += ok ? 0 : 1;
-      }
-    }
-    return miss;
+TEST_F(DesignFonts, AStatusLineInEveryLanguageMatchesTheGoldenPicture) {
+  // The trip name, a distance with the language's kilometre word and the low tyre
+  // pressure warning, from the text table in each of the 23 languages: two
+  // columns, the right-to-left language aligned right. Each font's glyph slots
+  // hold a few languages' glyphs, so the languages share three fonts of one
+  // height band.
+  constexpr int kFontOf[HMI_TEXT_LANGUAGE_COUNT] = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 6,
+                                                    6, 6, 6, 6, 6, 6, 1, 1, 1, 6, 1};
+  constexpr int kPitch = 34;
+  constexpr int kRightToLeft = 20;
+  for (int i = 0; i < kSceneFonts; ++i) ASSERT_EQ(egl_LoadFont(0, hmi_fonts[i].name), &hmi_fontHeaders[i]);
+  ASSERT_NO_FATAL_FAILURE(begin_layer());
+  auto text = [](std::uint32_t id) {
+    wchar_t w[30];
+    EXPECT_EQ(HmiTextGet(id, w, 30), HMI_TEXT_COMPLETE);
+    return std::wstring(w);
   };
-  int inkedActual = 0, inkedGolden = 0;
-  const int missActual = misses(picture.rgb, golden, &inkedActual);
-  const int missGolden = misses(golden, picture.rgb, &inkedGolden);
-  EXPECT_LE(missActual, inkedGolden / 100) << "see " << HMI_FONTS_ACTUAL;
-  EXPECT_LE(missGolden, inkedGolden / 100) << "see " << HMI_FONTS_ACTUAL;
-  EXPECT_NEAR(inkedActual, inkedGolden, inkedGolden / 20);
+  for (std::uint8_t lang = 0; lang < HMI_TEXT_LANGUAGE_COUNT; ++lang) {
+    ASSERT_TRUE(HmiTextSetLanguage(lang));
+    egl_SetTextDirection(lang == kRightToLeft ? 2 : 0);  // as the language switch sets it
+    const std::wstring line = text(3461) + L" 1234 " + text(474) + L" \u00B7 " + text(105646);
+    const EglFont* font = &hmi_fontHeaders[kFontOf[lang]];
+    const int column = lang < 12 ? 0 : kW / 2;
+    const int bottom = kGap / 2 + (lang % 12 + 1) * kPitch - 6;
+    const int x = lang == kRightToLeft ? column + kW / 2 - kLeft - text_width(font, line) : column + kLeft;
+    ASSERT_NO_FATAL_FAILURE(draw_text(font, line, x, bottom)) << "language " << int(lang);
+  }
+  HmiTextResetLanguage();
+  egl_SetTextDirection(0);
+  const display::Picture picture = show_layer(HMI_STATUS_ACTUAL);
+  expect_matches_golden(picture, HMI_STATUS_GOLDEN, HMI_STATUS_ACTUAL);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The host tools around the real hmi process as a tester uses them: the
 // README's drive block pasted into a shell, set beside the start scenario,
-// forward waits and the bus monitor over the control socket, exit statuses a
-// script can use, and a second hmi on a socket path in use.
+// forward waits and the bus monitor over the control socket (also once the
+// vehicle micro's bounded logs have turned), exit statuses a script can use, and
+// a second hmi on a socket path in use.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -94,6 +95,12 @@ TEST(HostToolsEndToEnd, TheReadmeDriveBlockWorksWhenPasted) {
     ASSERT_EQ(symlink((std::string(HMI_SOURCE_ROOT) + "/" + part).c_str(), (dir + "/" + part).c_str()), 0);
   ASSERT_EQ(symlink(HMI_BUILD_ROOT, (dir + "/build").c_str()), 0);
   block = std::regex_replace(block, std::regex("/tmp/"), dir + "/");
+  // The speed reaches the logic task a moment after set has queued it (long on
+  // a loaded machine): the block stops hmi once it has.
+  const std::size_t kill = block.find("kill %1\n");
+  ASSERT_NE(kill, std::string::npos) << block;
+  block.insert(kill, "for i in $(seq 200); do grep -q 'HmiViewSpeedometerSet(2500)' \"$HMI_STANDIN_LOG\" && break; "
+                     "sleep 0.1; done\n");
   std::ofstream(dir + "/block.sh") << "set -e\ncd '" << dir << "'\n" << block << "wait || true\n";
   int status = -1;
   const std::string out = hmi_e2e::Shell("HMI_ROOT='" + dir + "/root' HMI_TRACE_FILE='" + dir +
@@ -144,6 +151,42 @@ TEST(HostToolsEndToEnd, AfterTheStartScenarioSetKeepsItsValuesAndWaitsLookForwar
   // send, by contrast, sends the other signals as 0.
   EXPECT_EQ(hmi.Ask("send GAUGE_DATA u32SysSpeedoGauge=2000"), "ok\n");
   EXPECT_TRUE(WaitForCall(hmi, "HmiViewFuelGaugeUpdate({value=0 ", 5000));
+}
+
+// The display's link-idle frame on the wire.
+const char kLinkIdle[] = "words 0004 0300 0000 0007";
+
+TEST(HostToolsEndToEnd, WaitsMarkAndTheMonitorGoOnAfterTheLogHasTurned) {
+  Hmi hmi;
+  ASSERT_TRUE(hmi.Run(HMI_START_SCENARIO, {"HMI_VEHICLE_LOG_FRAMES=8"}));
+  ASSERT_TRUE(hmi.Reachable(30)) << hmi.Stderr();
+  ASSERT_TRUE(hmi.WaitFor("scenario: done", 60000)) << hmi.Stdout();
+  // The logs turn: the start alone sends more frames both ways than they keep,
+  // and then the display's link-idle frames fill the received one, twice over.
+  const std::regex idle_only("ok \\(([0-9]+) dropped\\)( \\| link_control){8}\n");
+  std::string received;
+  std::smatch m;
+  const auto turned = [&] { return std::regex_match(received, m, idle_only) && std::stoi(m[1].str()) >= 16; };
+  for (int tries = 0; tries < 100 && !turned(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    received = hmi.Ask("received");
+  }
+  ASSERT_TRUE(turned()) << received;
+
+  // With the micro silent no frame comes: forward waits find none of the kept ones.
+  EXPECT_THAT(hmi.Ask("silent on"), ::testing::StartsWith("ok silent on"));
+  EXPECT_THAT(hmi.Ask(std::string("expect new ") + kLinkIdle + " within 500"), HasSubstr("fail not seen"));
+  EXPECT_EQ(hmi.Ask("mark"), "ok\n");
+  EXPECT_THAT(hmi.Ask(std::string("expect ") + kLinkIdle + " within 300"), HasSubstr("fail not seen"));
+  EXPECT_THAT(hmi.Ask("silent off"), ::testing::StartsWith("ok silent off"));
+  EXPECT_THAT(hmi.Ask(std::string("wait ") + kLinkIdle + " within 5000"), HasSubstr("ok seen"));
+  EXPECT_THAT(hmi.Ask(std::string("wait new ") + kLinkIdle + " within 5000"), HasSubstr("ok seen"));
+
+  EXPECT_EQ(hmi.Ask("every 50 set GAUGE_DATA u32SysTachGauge=1500"), "ok\n");
+  const std::string monitor = hmi_e2e::Shell("timeout 1 " + kCtl + " '" + hmi.socket() + "' monitor --all");
+  EXPECT_EQ(hmi.Ask("stop"), "ok 1 ended\n");
+  EXPECT_THAT(monitor, ::testing::ContainsRegex("t=[0-9]+ vm>hmi GAUGE_DATA [^\n]*u32SysTachGauge=1500 "));
+  EXPECT_THAT(monitor, ::testing::ContainsRegex("t=[0-9]+ hmi>vm link_idle\n"));
 }
 
 TEST(HostToolsEndToEnd, TheScenarioDecidesTheExitStatus) {

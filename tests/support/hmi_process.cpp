@@ -28,6 +28,10 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
+std::string AskVehicle(const std::string& client, const std::string& socket, const std::string& command) {
+  return Shell(client + " '" + socket + "' " + command);
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);

@@ -10,6 +10,9 @@
 
 namespace hmi_e2e {
 
+// One command through the vehicle micro's control-socket client; its output.
+std::string AskVehicle(const std::string& client, const std::string& socket, const std::string& command);
+
 // The whole file, or "" when it cannot be read.
 std::string ReadFile(const std::string& path);
 // The text's lines without their line ends.
@@ -68,3 +71,12 @@ class HmiProcess {
 };
 
 }  // namespace hmi_e2e
+
+// In a GoogleTest test: fails when the process did not start, and skips the test
+// when the process cannot run the system end to end.
+#define REQUIRE_FULL_PROCESS(hmi)                  \
+  do {                                             \
+    ASSERT_TRUE((hmi).started());                  \
+    const std::string missing = (hmi).Missing();   \
+    if (!missing.empty()) GTEST_SKIP() << missing; \
+  } while (0)

@@ -11,9 +11,17 @@ TAGS = ['en', 'de', 'fr'] + ['x%d' % i for i in range(3, 23)]
 LANGUAGES = '\n'.join('%d %s %d - language %d' % (i, t, i, i) for i, t in enumerate(TAGS)) + '\n'
 
 
-def entry(tid, en, purpose='a test text', **more):
+def entry(tid, en, purpose='a test text', booked=(), **more):
+    """An entry; from 473 on, the languages it gives no wording and that have no
+    phrase book (booked) are marked the same, unless same= says otherwise."""
     lines = ['[%d]' % tid, 'for: ' + purpose]
-    for key in ('format', 'args', 'format_in', 'format_not_in'):
+    if tid >= 473 and 'same' not in more:
+        marks = [t for t in TAGS[1:] if t not in more and t not in booked]
+        if marks:
+            more['same'] = ' '.join(marks)
+    elif more.get('same') == '':
+        del more['same']
+    for key in ('format', 'args', 'format_in', 'format_not_in', 'same'):
         if key in more:
             lines.append('%s: %s' % (key.replace('_', '-'), more.pop(key)))
     lines.append('en: "%s"' % en)
@@ -25,9 +33,14 @@ def entry(tid, en, purpose='a test text', **more):
 class Source:
     """A text source in a temporary folder, compiled on demand."""
 
-    def __init__(self, *entries, call_sites=None):
+    def __init__(self, *entries, call_sites=None, books=None):
         self.dir = tempfile.TemporaryDirectory()
         d = self.dir.name
+        self.words = os.path.join(d, 'words')
+        os.mkdir(self.words)
+        for tag, lines in (books or {}).items():
+            with open(os.path.join(self.words, tag + '.txt'), 'w', encoding='utf-8') as f:
+                f.write('\n'.join(lines) + '\n')
         self.langs = os.path.join(d, 'languages.txt')
         self.texts = os.path.join(d, '10_texts.txt')
         self.sites = os.path.join(d, 'call_sites.csv')
@@ -43,25 +56,26 @@ class Source:
 
     def run(self):
         """Exit status and error output of one compiler run."""
-        err = io.StringIO()
-        with contextlib.redirect_stderr(err):
-            rc = tc.main(['--languages', self.langs, '--texts', self.texts,
+        err, out = io.StringIO(), io.StringIO()
+        with contextlib.redirect_stderr(err), contextlib.redirect_stdout(out):
+            rc = tc.main(['--languages', self.langs, '--texts', self.texts, '--words', self.words,
                           '--call-sites', self.sites, '--out', self.out])
+        self.printed = out.getvalue()
         return rc, err.getvalue()
 
     def table(self):
         rc, err = self.run()
         if rc != 0:
             raise AssertionError(err)
-        return tc.compile_source(self.langs, [self.texts], self.sites)[0]
+        return tc.compile_source(self.langs, [self.texts], self.sites, self.words)[0]
 
     def close(self):
         self.dir.cleanup()
 
 
 class CompilerCase(unittest.TestCase):
-    def source(self, *entries, call_sites=None):
-        s = Source(*entries, call_sites=call_sites)
+    def source(self, *entries, call_sites=None, books=None):
+        s = Source(*entries, call_sites=call_sites, books=books)
         self.addCleanup(s.close)
         return s
 
@@ -118,6 +132,22 @@ class Placement(CompilerCase):
             self.assertEqual(tc.get(table, 1000, 30, lang)[0], 'Hold OK to reset')
         self.assertEqual(table[1000], 31)   # variant 0 is a reference too
 
+    def test_entries_below_64k_give_up_their_bytes_when_tight_entries_need_them(self):
+        # With the 3-byte reach cut to 1200 bytes: an entry low down fills its slot
+        # with its own texts, and a tight entry above the reach needs 23 copies
+        # below it; only moving the low entry's texts out makes room for them.
+        self.addCleanup(setattr, tc, 'SHORT_REACH', tc.SHORT_REACH)
+        tc.SHORT_REACH = 1200
+        low = {t: 'A long low text in language %02d' % i for i, t in enumerate(TAGS) if i}
+        tight = {t: 'Tight %02d' % i for i, t in enumerate(TAGS) if i}
+        s = self.source(entry(0, 'x'), entry(3, 'f' * 240), entry(260, 'g' * 200),
+                        entry(473, 'A long low text in language 00', **low),
+                        entry(1100, 'y'), entry(5000, 'Tight 00', **tight), entry(5069, 'z'))
+        table = s.table()
+        for lang, tag in enumerate(TAGS):
+            self.assertEqual(tc.get(table, 5000, 30, lang)[0], 'Tight %02d' % lang)
+            self.assertEqual(tc.get(table, 473, 40, lang)[0], 'A long low text in language %02d' % lang)
+
     def test_a_short_slot_below_473_refers_to_an_equal_text(self):
         s = self.source(entry(100, 'Français'), entry(200, 'Français'), entry(203, ' '))
         table = s.table()
@@ -128,6 +158,7 @@ class Placement(CompilerCase):
         s = self.source(entry(473, 'A longer text', de='Ein längerer Text'), entry(500, 'x'))
         err = self.assertFails(s, 'text id 473', 'does not fit', 'next text id 500')
         self.assertIn('27 bytes', err)
+        self.assertIn('the longest are de "Ein längerer Text"', err)   # the language that does not fit
 
     def test_a_text_too_long_for_a_short_slot_fails(self):
         self.assertFails(self.source(entry(10, 'Heater'), entry(12, ' ')), 'text id 10', 'does not fit')
@@ -179,6 +210,52 @@ class Checks(CompilerCase):
         self.assertFails(self.source(entry(10, 'a', de='b')), 'text id 10 lies below 473')
         self.assertFails(self.source('[473]\nfor: x\nen: a\n'), 'double quotes')
         self.assertFails(self.source(entry(473, 'a', xx='b')), 'unknown key or language "xx"')
+
+
+
+class Wordings(CompilerCase):
+    """Phrase books, the mark that a text is the same, and the glossary."""
+
+    def test_phrase_books_word_every_entry_with_that_text(self):
+        s = self.source(entry(473, 'Trip A', booked=('de', 'fr')), entry(600, 'Trip A', booked=('de', 'fr')),
+                        entry(700, 'OK', same='all'), entry(800, 'Range', booked=('fr',), de='Reichw.'),
+                        books={'de': ['"Trip A" = "Fahrt A"'], 'fr': ['"Trip A" = same', '"Range" = "Autonomie"']})
+        table = s.table()
+        self.assertEqual([tc.get(table, tid, 30, 1)[0] for tid in (473, 600, 700, 800)],
+                         ['Fahrt A', 'Fahrt A', 'OK', 'Reichw.'])   # the entry's own wording wins
+        self.assertEqual(tc.get(table, 473, 30, 2)[0], 'Trip A')
+        self.assertEqual(tc.get(table, 800, 30, 2)[0], 'Autonomie')
+        s.run()
+        self.assertIn('de          3 of 4 texts worded,    1 marked the same', s.printed)
+        self.assertIn('fr          1 of 4 texts worded,    3 marked the same', s.printed)
+
+    def test_an_entry_without_wording_or_mark_fails(self):
+        s = self.source(entry(473, 'Trip A', booked=('de',)), entry(600, 'Trip B'), books={'de': ['"Trip A" = "Fahrt A"']})
+        self.assertEqual(s.run()[0], 0)
+        bad = self.source(entry(473, 'Trip A', booked=('de',)), entry(600, 'Trip B', booked=('de',)),
+                          books={'de': ['"Trip A" = "Fahrt A"']})
+        self.assertFails(bad, 'text id 600 has no de wording', 'same: de', '"Trip B"')
+        # A language with neither a phrase book nor a mark fails too.
+        self.assertFails(self.source(entry(473, 'Trip A', same='')), 'text id 473 has no de wording')
+
+    def test_phrase_book_errors(self):
+        self.assertFails(self.source(entry(473, 'A', same='all'), books={'de': ['"Gone" = "Weg"']}),
+                         'de.txt:1', 'no entry shows "Gone"')
+        self.assertFails(self.source(entry(473, 'A', booked=('de',)), books={'de': ['"A" = "B"', '"A" = "C"']}),
+                         'worded twice')
+        self.assertFails(self.source(entry(473, 'A'), books={'xx': ['"A" = "B"']}), 'named by its tag')
+        self.assertFails(self.source(entry(473, 'A', de='B', same='de')), 'has a wording and is marked the same')
+        self.assertFails(self.source(entry(10, 'A', same='all')), 'lies below 473')
+
+    def test_the_glossary_holds_wherever_a_term_appears(self):
+        book = ['term: "trip" = "Fahrt" | "Fahrtdaten"', '"Trip A" = "Fahrt A"', '"Reset trip?" = "Strecke löschen?"',
+                '"Tripod" = "Stativ"']
+        texts = [entry(473, 'Trip A', booked=('de',)), entry(600, 'Reset trip?', booked=('de',)),
+                 entry(700, 'Tripod', booked=('de',))]
+        err = self.assertFails(self.source(*texts, books={'de': book}), 'text id 600, de', '"trip"', '"Fahrt" or "Fahrtdaten"')
+        self.assertIn('de.txt:1', err)
+        book[2] = '"Reset trip?" = "Fahrtdaten löschen?"'
+        self.assertEqual(self.source(*texts, books={'de': book}).run()[0], 0)
 
 
 if __name__ == '__main__':

@@ -82,6 +82,8 @@ class Entry:
         self.args = None         # largest value of each argument
         self.format_in = None    # tags in which the callers use the text as a format
         self.format_not_in = None
+        self.same = set()        # tags marked as showing the en text on purpose
+        self.booked = {}         # tag -> wording taken from the language's phrase book
 
 
 ESCAPE = re.compile(r'\\(u\{([0-9A-Fa-f]{1,6})\}|.)')
@@ -138,6 +140,15 @@ def parse_texts(paths, tags):
                         cur.args = [int(x) for x in value.split()]
                     except ValueError:
                         fail('%s: text id %d: args are the largest values of the arguments' % (where, cur.id))
+                elif key == 'same':
+                    lst = value.split()
+                    if lst == ['all']:
+                        lst = tags[1:]
+                    for t in lst:
+                        if t not in tags[1:]:
+                            fail('%s: text id %d: "same:" names %s, which is not a language besides %s' %
+                                 (where, cur.id, t, tags[0]))
+                    cur.same |= set(lst)
                 elif key in ('format-in', 'format-not-in'):
                     lst = value.split()
                     for t in lst:
@@ -155,7 +166,7 @@ def parse_texts(paths, tags):
             fail('%s: text id %d has no "for:" line saying what it is for' % (e.where, e.id))
         if tags[0] not in e.texts:
             fail('%s: text id %d has no %s text (language 0)' % (e.where, e.id, tags[0]))
-        if e.id < FIRST_MULTI and len(e.texts) > 1:
+        if e.id < FIRST_MULTI and (len(e.texts) > 1 or e.same):
             fail('%s: text id %d lies below %d and has one text for every language' % (e.where, e.id, FIRST_MULTI))
         if (e.format is None) != (e.args is None):
             fail('%s: text id %d: "format:" and "args:" go together' % (e.where, e.id))
@@ -163,9 +174,121 @@ def parse_texts(paths, tags):
             fail('%s: text id %d: one largest value per conversion' % (e.where, e.id))
         if e.format is None and (e.format_in or e.format_not_in):
             fail('%s: text id %d: format languages without a format' % (e.where, e.id))
+        both = e.same & set(e.texts)
+        if both:
+            fail('%s: text id %d: %s has a wording and is marked the same' % (e.where, e.id, ' '.join(sorted(both))))
         if e.format_in and e.format_not_in:
             fail('%s: text id %d: give format-in or format-not-in, not both' % (e.where, e.id))
     return entries
+
+
+# ---------------------------------------------------------------------------
+# Phrase books: one per language, beside the text source
+
+
+class PhraseBook:
+    """A language's wordings of the en texts, and its glossary.
+
+    Lines:
+      term: "en term" = "wording" | "other accepted wording"
+      "en text" = "wording"
+      "en text" = same
+    """
+
+    def __init__(self, tag, path):
+        self.tag, self.path = tag, path
+        self.terms = []          # (en term, [accepted wordings], where)
+        self.phrases = {}        # en text -> (wording or None for the same, where)
+        self.used = set()
+
+
+QUOTED = r'"(?:[^"\\]|\\.)*"'
+
+
+def parse_phrase_book(tag, path):
+    book = PhraseBook(tag, path)
+    with open(path, encoding='utf-8') as f:
+        for lineno, raw in enumerate(f, 1):
+            where = '%s:%d' % (os.path.basename(path), lineno)
+            line = raw.strip()
+            if not line or line.startswith('#'):
+                continue
+            m = re.fullmatch(r'term:\s*(%s)\s*=\s*(%s(?:\s*\|\s*%s)*)' % (QUOTED, QUOTED, QUOTED), line)
+            if m:
+                words = [unquote(w, where) for w in re.findall(QUOTED, m.group(2))]
+                book.terms.append((unquote(m.group(1), where), words, where))
+                continue
+            m = re.fullmatch(r'(%s)\s*=\s*(%s|same)' % (QUOTED, QUOTED), line)
+            if not m:
+                fail('%s: expected \'"en text" = "wording"\', \'"en text" = same\' or \'term: "en" = "wording"\'' % where)
+            en = unquote(m.group(1), where)
+            if en in book.phrases:
+                fail('%s: "%s" is worded twice (first at %s)' % (where, en, book.phrases[en][1]))
+            book.phrases[en] = (None if m.group(2) == 'same' else unquote(m.group(2), where), where)
+    return book
+
+
+def apply_phrase_books(entries, books, tags, complete=True):
+    """Gives every entry from 473 on its wording in each language, and (complete)
+    fails for an entry that has neither a wording nor the mark that it is the same."""
+    for tid, e in sorted(entries.items()):
+        if tid < FIRST_MULTI:
+            continue
+        en = e.texts[tags[0]]
+        for tag in tags[1:]:
+            if tag in e.texts or tag in e.same:
+                continue
+            book = books.get(tag)
+            hit = book.phrases.get(en) if book else None
+            if hit is None and not complete:
+                continue
+            if hit is None:
+                fail('%s: text id %d has no %s wording: give "%s:" in the entry, mark it "same: %s", '
+                     'or word "%s" in the %s phrase book' % (e.where, tid, tag, tag, tag, en, tag))
+            book.used.add(en)
+            if hit[0] is None:
+                e.same.add(tag)
+            else:
+                e.texts[tag] = e.booked[tag] = hit[0]
+    for tag, book in books.items() if complete else ():
+        stale = [(where, en) for en, (_, where) in book.phrases.items() if en not in book.used]
+        if stale:
+            where, en = sorted(stale)[0]
+            fail('%s: no entry shows "%s" any more; remove or correct the wording' % (where, en))
+
+
+def term_pattern(term):
+    return re.compile(r'(?<!\w)%s(?!\w)' % re.escape(term), re.IGNORECASE)
+
+
+def check_glossary(entries, books, tags):
+    """A language words a recurring term the same way wherever it appears."""
+    for tag, book in sorted(books.items()):
+        terms = [(term_pattern(t), t, words, where) for t, words, where in book.terms]
+        for tid, e in sorted(entries.items()):
+            if tid < FIRST_MULTI or tag not in e.texts:
+                continue
+            text = e.texts[tag].casefold()
+            for pat, term, words, where in terms:
+                if pat.search(e.texts[tags[0]]) and not any(w.casefold() in text for w in words):
+                    fail('%s: text id %d, %s: "%s" words "%s", which the glossary (%s) words %s' %
+                         (e.where, tid, tag, e.texts[tag], term, where,
+                          ' or '.join('"%s"' % w for w in words)))
+
+
+def language_counts(entries, tags):
+    """Per language: entries with their own wording, entries marked the same."""
+    own = dict.fromkeys(tags[1:], 0)
+    same = dict.fromkeys(tags[1:], 0)
+    for tid, e in entries.items():
+        if tid < FIRST_MULTI:
+            continue
+        for tag in tags[1:]:
+            if tag in e.same:
+                same[tag] += 1
+            elif tag in e.texts:
+                own[tag] += 1
+    return own, same
 
 
 class CallSite:
@@ -265,8 +388,7 @@ def variant_texts(entry, tags):
     if entry.id < FIRST_MULTI:
         return [entry.texts[tags[0]]], [True]
     base = entry.texts[tags[0]]
-    return ([entry.texts.get(t, base) for t in tags],
-            [t in entry.texts for t in tags])
+    return [entry.texts.get(t, base) for t in tags], [t in entry.texts for t in tags]
 
 
 def check(entries, sites, langs):
@@ -368,12 +490,22 @@ def ref_size(target):
 
 
 class Layout:
-    def __init__(self, entries, tags):
+    """Places every entry at its id. Each distinct text of an entry is written in
+    one of four ways: directly in the entry's slot (later variants with the same
+    text copy it or refer to it), as references to a copy already placed, as
+    references to a new copy after the last entry (4-byte references), or as
+    references to a new copy in free bytes below 64 KiB (3-byte references, which
+    is what the tightest slots need)."""
+
+    def __init__(self, entries, tags, spare=None):
         self.tags = tags
         self.entries = [entries[k] for k in sorted(entries)]
+        self.spare = spare   # when set: the texts entries below 64 KiB keep there, all others move out
+        self.wanted_low = set()  # texts of the entries that needed copies below 64 KiB
         self.table = bytearray()
         self.placed = {}     # text -> offsets where it lies as direct segments
         self.free = []       # [start, end) regions below SHORT_REACH not used by any entry
+        self.tail = None     # first byte after the last entry and the copies behind it
 
     def put(self, at, data):
         if len(self.table) < at + len(data):
@@ -387,56 +519,113 @@ class Layout:
         spots = self.placed.get(text)
         return min(spots) if spots else None
 
-    def plan(self, e, pool):
-        """Chooses direct or reference for every variant of e at e.id.
-
-        pool: texts that will lie below SHORT_REACH elsewhere before this entry is
-        written (their offsets are not known yet; they cost short references).
-        Returns the variant plans and the byte count, or None when the texts
-        cannot be given a place."""
+    def plan(self, e, slot, low_ok):
+        """A way of writing each distinct text of e, and the bytes it takes."""
         texts, _ = variant_texts(e, self.tags)
-        at = e.id
-        plans = []
-        local = {}
+        order, count = [], {}
         for text in texts:
             enc = encode(text)
             if len(enc) > MAX_VARIANT:
-                fail('%s: text id %d: the text "%s" needs %d bytes, more than the %d one language may take' %
-                     (e.where, e.id, text, len(enc), MAX_VARIANT))
-            spots = list(self.placed.get(text, []))
-            if text in local:
-                spots.append(local[text])
-            cost_ref = min(ref_size(s) for s in spots) if spots else None
-            if text in pool:
-                cost_ref = 3
-            if cost_ref is not None and cost_ref < len(enc):
-                plans.append(('ref', text, cost_ref))
-                at += cost_ref
-            else:
-                plans.append(('direct', text, len(enc)))
-                local.setdefault(text, at)
-                at += len(enc)
-        size = at - e.id
-        return plans, size
+                lang = self.tags[texts.index(text)] if e.id >= FIRST_MULTI else 'all languages'
+                fail('%s: text id %d, %s: the text "%s" needs %d bytes, more than the %d one language may take' %
+                     (e.where, e.id, lang, text, len(enc), MAX_VARIANT))
+            if text not in count:
+                order.append(text)
+            count[text] = count.get(text, 0) + 1
+        local_ref = ref_size(e.id + (slot or 0))
+        tail_ref = ref_size(self.tail) if self.tail is not None else 4
 
-    def write(self, e, plans):
+        def cost(text, mode):
+            n, enc = count[text], len(encode(text))
+            if mode == 'direct':
+                return enc + (n - 1) * min(enc, local_ref)
+            if mode == 'ref':
+                return n * ref_size(self.best_target(text))
+            return n * (3 if mode == 'low' else tail_ref)
+
+        modes = {}
+        for text in order:
+            modes[text] = 'direct'
+            if self.best_target(text) is not None and cost(text, 'ref') < cost(text, 'direct'):
+                modes[text] = 'ref'
+            if (self.spare is not None and slot is not None and e.id < SHORT_REACH and
+                    text not in self.spare and cost(text, 'tail') < cost(text, modes[text])):
+                modes[text] = 'tail'   # bytes below 64 KiB are kept for the copies others need
+        size = sum(cost(t, modes[t]) for t in order)
+        if slot is None or size <= slot:
+            return modes, size
+        # Too long: long texts move out behind references, the biggest saving first.
+        gains = sorted(((cost(t, 'direct') - cost(t, 'tail'), t) for t in order if modes[t] == 'direct'),
+                       key=lambda g: -g[0])
+        for gain, text in gains:
+            if size <= slot or gain <= 0:
+                break
+            modes[text] = 'tail'
+            size -= gain
+        if size > slot and low_ok:
+            # Then texts go behind 3-byte references to copies below 64 KiB, the
+            # cheapest copies per byte saved first.
+            picks = sorted((len(encode(t)) / (cost(t, modes[t]) - 3 * count[t]), t) for t in order
+                           if cost(t, modes[t]) > 3 * count[t])
+            for _, text in picks:
+                if size <= slot:
+                    break
+                size -= cost(text, modes[text]) - 3 * count[text]
+                modes[text] = 'low'
+        return modes, size
+
+    def too_long(self, e, size, slot):
+        texts, _ = variant_texts(e, self.tags)
+        longest = sorted(range(len(texts)), key=lambda i: -len(encode(texts[i])))[:3]
+        fail('%s: text id %d does not fit: its %d language texts need at least %d bytes, '
+             'but only %d bytes lie before the next text id %d; the longest are %s' %
+             (e.where, e.id, len(texts), size, slot, e.id + slot,
+              ', '.join('%s "%s"' % (self.tags[i] if e.id >= FIRST_MULTI else 'all', texts[i]) for i in longest)))
+
+    def copy_out(self, text, mode):
+        """Places a copy of text for references: below 64 KiB or after the last entry."""
+        enc = encode(text)
+        spot = self.alloc_low(enc) if mode == 'low' else None
+        if spot is None and mode == 'low' and self.tail + len(enc) <= SHORT_REACH:
+            spot = self.tail
+            self.tail += len(enc)
+        if spot is None:
+            if mode == 'low':
+                fail('no room is left below offset %d for a copy of "%s"' % (SHORT_REACH, text))
+            spot = self.tail
+            self.tail += len(enc)
+        self.put(spot, enc)
+        self.note(text, spot)
+        return spot
+
+    def write(self, e, modes, slot):
+        texts, _ = variant_texts(e, self.tags)
+        target = {}
+        for text, mode in modes.items():
+            if mode in ('tail', 'low'):
+                best = self.best_target(text)
+                want = 3 if mode == 'low' else 4
+                target[text] = best if best is not None and ref_size(best) <= want else self.copy_out(text, mode)
+            elif mode == 'ref':
+                target[text] = self.best_target(text)
         at = e.id
-        for kind, text, cost in plans:
-            if kind == 'direct':
-                self.put(at, encode(text))
-                self.note(text, at)
-            at += cost
-        # References after every direct variant of the entry is known.
-        at = e.id
-        for kind, text, cost in plans:
-            if kind == 'direct':
-                at += cost
-                continue
-            ref = reference(self.best_target(text))
-            if len(ref) != cost:
-                fail('internal: text id %d: reference size changed' % e.id)
-            self.put(at, ref)
-            at += cost
+        local = {}
+        for text in texts:
+            enc = encode(text)
+            if modes[text] == 'direct':
+                if text in local and ref_size(local[text]) < len(enc):
+                    data = reference(local[text])
+                else:
+                    data = enc
+                    if text not in local:
+                        local[text] = at
+                        self.note(text, at)
+            else:
+                data = reference(target[text])
+            self.put(at, data)
+            at += len(data)
+        if slot is not None and at > e.id + slot:
+            self.too_long(e, at - e.id, slot)
         return at
 
     def alloc_low(self, data):
@@ -448,49 +637,46 @@ class Layout:
 
     def build(self):
         es = self.entries
+        if not es:
+            return b''
         slots = {}
         for i, e in enumerate(es):
             slots[e.id] = (es[i + 1].id - e.id) if i + 1 < len(es) else None
-        if es and es[0].id != 0:
+        if es[0].id != 0:
             self.free.append((0, min(es[0].id, SHORT_REACH)))
+        # The last entry has no next id: written first, directly, with the copies behind it.
+        last = es[-1]
+        modes, _ = self.plan(last, None, False)
+        self.tail = self.write(last, modes, None)
         pending = []
-        ends = {}
-        # Pass 1: every entry with references only to texts placed before it.
-        for e in es:
+        # Pass 1: every entry that fits without new copies below 64 KiB.
+        for e in es[:-1]:
             slot = slots[e.id]
-            plans, size = self.plan(e, set())
-            if slot is not None and size > slot:
+            modes, size = self.plan(e, slot, False)
+            if size > slot:
                 pending.append(e)
                 continue
-            ends[e.id] = self.write(e, plans)
-            if slot is not None and e.id < SHORT_REACH:
-                self.free.append((ends[e.id], min(e.id + slot, SHORT_REACH)))
-        # Pass 2: entries that need texts placed below 64 KiB, in free space there.
+            end = self.write(e, modes, slot)
+            if e.id < SHORT_REACH:
+                self.free.append((end, min(e.id + slot, SHORT_REACH)))
+        # Pass 2: entries that need 3-byte references to copies below 64 KiB.
+        for e in pending:
+            self.wanted_low |= set(variant_texts(e, self.tags)[0])
         for e in pending:
             slot = slots[e.id]
-            texts, _ = variant_texts(e, self.tags)
-            pool = set(t for t in texts if self.best_target(t) is None or self.best_target(t) >= SHORT_REACH)
-            pool = set(t for t in pool if len(encode(t)) > 3)
-            plans, size = self.plan(e, pool)
+            modes, size = self.plan(e, slot, True)
             if size > slot:
-                nxt = e.id + slot
-                fail('%s: text id %d does not fit: its %d language texts need at least %d bytes, '
-                     'but only %d bytes lie before the next text id %d' %
-                     (e.where, e.id, len(texts), size, slot, nxt))
-            for kind, text, cost in plans:
-                if kind == 'ref' and cost == 3 and (self.best_target(text) is None or
-                                                    self.best_target(text) >= SHORT_REACH):
-                    enc = encode(text)
-                    spot = self.alloc_low(enc)
-                    if spot is None:
-                        fail('%s: text id %d does not fit: no room is left below offset %d for "%s"' %
-                             (e.where, e.id, SHORT_REACH, text))
-                    self.put(spot, enc)
-                    self.note(text, spot)
-            ends[e.id] = self.write(e, plans)
+                self.too_long(e, size, slot)
+            try:
+                end = self.write(e, modes, slot)
+            except SourceError as err:
+                fail('%s: text id %d does not fit: %s' % (e.where, e.id, err))
             if e.id < SHORT_REACH:
-                self.free.append((ends[e.id], min(e.id + slot, SHORT_REACH)))
+                self.free.append((end, min(e.id + slot, SHORT_REACH)))
         return bytes(self.table)
+
+    def free_low(self):
+        return sum(end - start for start, end in self.free)
 
 
 # ---------------------------------------------------------------------------
@@ -598,30 +784,65 @@ def write_cpp(path, table, count):
     os.replace(tmp, path)
 
 
-def compile_source(languages, texts, call_sites):
+def read_phrase_books(folder, tags):
+    books = {}
+    if folder is None:
+        return books
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith('.txt'):
+            continue
+        tag = name[:-4]
+        if tag not in tags[1:]:
+            fail('%s: the phrase book of a language must be named by its tag (%s)' %
+                 (os.path.join(folder, name), ', '.join(tags[1:])))
+        books[tag] = parse_phrase_book(tag, os.path.join(folder, name))
+    return books
+
+
+def compile_source(languages, texts, call_sites, words=None):
+    """The table, the entries, and facts about the result (counts, free bytes)."""
     langs = parse_languages(languages)
     tags = [l.tag for l in langs]
     entries = parse_texts(texts, tags)
+    books = read_phrase_books(words, tags)
+    apply_phrase_books(entries, books, tags)
+    check_glossary(entries, books, tags)
     sites = parse_call_sites(call_sites) if call_sites else []
     check(entries, sites, langs)
-    table = Layout(entries, tags).build()
+    layout = Layout(entries, tags)
+    try:
+        table = layout.build()
+    except SourceError:
+        # Below 64 KiB ran out: again, with the entries there keeping only the texts
+        # that the tight entries refer to and moving their other texts out.
+        layout = Layout(entries, tags, spare=layout.wanted_low)
+        table = layout.build()
     verify(table, entries, tags)
-    return table, entries
+    own, same = language_counts(entries, tags)
+    facts = {'own': own, 'same': same, 'free_low': layout.free_low(), 'size': len(table)}
+    return table, entries, facts
 
 
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     ap.add_argument('--languages', required=True)
     ap.add_argument('--texts', required=True, nargs='+')
+    ap.add_argument('--words', help='folder of the phrase books, one per language')
     ap.add_argument('--call-sites')
     ap.add_argument('--out', required=True)
     a = ap.parse_args(argv)
     try:
-        table, entries = compile_source(a.languages, sorted(a.texts), a.call_sites)
+        table, entries, facts = compile_source(a.languages, sorted(a.texts), a.call_sites, a.words)
     except SourceError as err:
         print('text_compiler: error: %s' % err, file=sys.stderr)
         return 1
     write_cpp(a.out, table, len(entries))
+    multi = sum(1 for tid in entries if tid >= FIRST_MULTI)
+    print('text_compiler: %d texts, %d bytes, %d bytes free below %d' %
+          (len(entries), facts['size'], facts['free_low'], SHORT_REACH))
+    for tag in facts['own']:
+        print('text_compiler: %-8s %4d of %d texts worded, %4d marked the same as %s' %
+              (tag, facts['own'][tag], multi, facts['same'][tag], 'en'))
     return 0
 
 

@@ -310,10 +310,11 @@ def check_format(u, e, tags, errors):
         errors.append('%s: in %s %s' % (where, ' '.join(langs), msg))
 
 
-def run(languages, texts, call_sites, root, dirs):
+def run(languages, texts, call_sites, root, dirs, words=None):
     langs = tc.parse_languages(languages)
     tags = [l.tag for l in langs]
     entries = tc.parse_texts(sorted(texts), tags)
+    tc.apply_phrase_books(entries, tc.read_phrase_books(words, tags), tags, complete=False)
     sites = tc.parse_call_sites(call_sites)
     uses, errors = scan(root, dirs)
     check(uses, entries, sites, tags, errors)
@@ -325,6 +326,7 @@ def main(argv=None):
     ap.add_argument('--languages', required=True)
     ap.add_argument('--texts', required=True, nargs='+')
     ap.add_argument('--call-sites', required=True)
+    ap.add_argument('--words', help='folder of the phrase books, one per language')
     ap.add_argument('--source-root', required=True)
     ap.add_argument('--scan', required=True, nargs='+', help='folders under the source root to read')
     ap.add_argument('--out', help='file that lists the checked uses when all is well')
@@ -332,7 +334,7 @@ def main(argv=None):
     if a.out and os.path.exists(a.out):
         os.remove(a.out)  # a failed check leaves no list behind
     try:
-        uses, errors = run(a.languages, a.texts, a.call_sites, a.source_root, a.scan)
+        uses, errors = run(a.languages, a.texts, a.call_sites, a.source_root, a.scan, a.words)
     except tc.SourceError as err:
         print('text_id_check: error: %s' % err, file=sys.stderr)
         return 1

@@ -151,6 +151,62 @@ struct tGfxWrnFuelState {
 void HmiViewWrnRttSet(const tGfxRttIcons* icons);
 void HmiViewWrnFuelStateSet(const tGfxWrnFuelState* state);
 
+// Warning pop-up records: texts are 30 wide characters, zero-terminated; a line of
+// a single blank counts as blank.
+struct tWrnPopupText {
+  std::uint32_t icon;  // 0 = no icon
+  wchar_t line[3][30];
+  std::uint32_t bottomState;  // 0 or 1 sets the bottom deck; other values leave it
+  std::uint32_t backgroundDeck;
+};
+struct tWrnPopupText4 {
+  wchar_t line[4][30];
+  std::uint32_t bottomState;
+  std::uint32_t backgroundDeck;
+};
+struct tWrnPopupIconText {
+  std::uint32_t icon;
+  wchar_t line[4][30];  // a blank line 4 selects the three-line form
+  std::uint32_t backgroundDeck;
+};
+struct tWrnPopupChoice {
+  std::uint32_t icon;
+  wchar_t headline[30];
+  wchar_t line1[30];
+  std::uint32_t line1Status;  // 0 plain, other marked
+  std::uint32_t reserved1;
+  std::uint32_t line1Prefix;
+  wchar_t line2[30];
+  std::uint32_t line2Status;
+  std::uint32_t reserved2;
+  std::uint32_t line2Prefix;
+  wchar_t bottom[30];
+  std::uint32_t cursor;  // 1 or 2; 0 = none
+  std::uint32_t backgroundDeck;
+};
+struct tWrnDimming {
+  wchar_t text[30];
+  std::uint32_t variant;  // not shown
+  std::uint32_t level;
+};
+struct tGfxRbmWarning {
+  wchar_t headline[30];
+  std::uint32_t backgroundDeck;
+  std::uint32_t seatLayout;
+  std::uint32_t beltCount;
+  std::uint32_t seat[8];  // R1D, R1P, R2D, R2M, R2P, R3D, R3M, R3P
+};
+void HmiViewWrnPopupShow(const tWrnPopupText* popup);
+void HmiViewWrnLines4Show(const tWrnPopupText4* popup);
+void HmiViewWrnIconLinesShow(const tWrnPopupIconText* popup);
+void HmiViewWrnChoiceShow(const tWrnPopupChoice* popup);
+void HmiViewWrnDimmingShow(const tWrnDimming* popup);
+void HmiViewWrnBeltMinderShow(const tGfxRbmWarning* popup);
+// Hides the warning frame unless a fixed message holds it.
+void HmiViewWrnHide(void);
+// Restarts the display-time bar over the given milliseconds.
+void HmiViewWrnProgressStart(std::uint32_t durationMs);
+
 // ---- settings pages ----------------------------------------------------------------
 
 // The settings list page, filled by the settings menu engine.
@@ -266,6 +322,16 @@ struct tGfxDasScreen {
 
 void HmiViewDasUpdate(const tGfxDasScreen* screen);
 void HmiViewDasHide(void);
+
+// ---- engineering test mode page ----------------------------------------------------------
+
+// The three lines of the ETM page, each zero-terminated.
+struct tGfxEtmLines {
+  wchar_t line[3][30];
+};
+
+void HmiViewEtmLinesShow(const tGfxEtmLines* lines);
+void HmiViewEtmHide(void);
 
 // The speedometer's second scale: 0 none, 1 and 2 its two forms.
 void HmiViewRhsSecondaryScaleSet(std::uint32_t value);

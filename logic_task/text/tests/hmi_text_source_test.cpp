@@ -56,6 +56,9 @@ std::u32string unquote(const std::string& v) {
 struct Source {
   std::vector<std::string> tags;                                     // by language index
   std::map<std::uint32_t, std::map<std::string, std::u32string>> texts;  // id -> tag -> text
+  // tag -> en text -> the language's wording (the en text itself where it is the same)
+  std::map<std::string, std::map<std::u32string, std::u32string>> books;
+  std::map<std::uint32_t, std::string> same;  // id -> " tag tag ... " marked as the en text, or " all "
 };
 
 Source read_source(const fs::path& dir) {
@@ -84,6 +87,18 @@ Source read_source(const fs::path& dir) {
         id = static_cast<std::uint32_t>(std::stoul(m[1]));
       else if (std::regex_match(line, m, text))
         src.texts[id][m[1]] = unquote(m[2]);
+      else if (line.starts_with("same: "))
+        src.same[id] = " " + line.substr(6) + " ";
+    }
+  }
+  const std::regex phrase(R"(\s*("(?:[^"\\]|\\.)*")\s*=\s*("(?:[^"\\]|\\.)*"|same)\s*)");
+  for (const std::string& tag : src.tags) {
+    std::ifstream in(dir / "words" / (tag + ".txt"));
+    for (std::string line; std::getline(in, line);) {
+      std::smatch m;
+      if (!std::regex_match(line, m, phrase)) continue;
+      const std::u32string en = unquote(m[1]);
+      src.books[tag][en] = m[2] == "same" ? en : unquote(m[2]);
     }
   }
   return src;
@@ -103,7 +118,14 @@ TEST(CompiledTableSource, EveryTextInEveryLanguage) {
     ASSERT_TRUE(HmiTextSetLanguage(lang));
     for (const auto& [id, by_tag] : src.texts) {
       const auto own = by_tag.find(id < HMI_TEXT_FIRST_MULTI ? src.tags[0] : src.tags[lang]);
-      const std::u32string& want = own != by_tag.end() ? own->second : by_tag.at(src.tags[0]);
+      std::u32string want = own != by_tag.end() ? own->second : by_tag.at(src.tags[0]);
+      const std::string marked = src.same.contains(id) ? src.same.at(id) : "";
+      const bool same = marked == " all " || marked.find(" " + src.tags[lang] + " ") != std::string::npos;
+      if (own == by_tag.end() && !same && id >= HMI_TEXT_FIRST_MULTI && src.books.contains(src.tags[lang])) {
+        const auto& book = src.books.at(src.tags[lang]);
+        const auto worded = book.find(want);
+        if (worded != book.end()) want = worded->second;
+      }
       ASSERT_EQ(HmiTextGet(id, buf, 255), HMI_TEXT_COMPLETE) << "text id " << id;
       EXPECT_EQ(std::u32string(reinterpret_cast<const char32_t*>(buf)), want)
           << "text id " << id << ", language " << src.tags[lang];

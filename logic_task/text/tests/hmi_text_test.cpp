@@ -232,12 +232,50 @@ TEST_F(CompiledTable, LanguagesGetTheirOwnWordingOrVariantZero) {
   };
   const std::vector<Case> cases = {
       {0, 3461, U"Trip A"},     {1, 731, U"O"},          {6, 731, U"В"},
-      {9, 731, U"Ö"},           {1, 84347, U"Montag"},   {17, 84347, U"Monday"},
+      {9, 731, U"Ö"},           {1, 84347, U"Montag"},   {17, 731, U"E"},
       {20, 194928, U"الذاكرة %u"}, {13, 138848, U"%u km/h"}, {0, 138848, U" "},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(HmiTextSetLanguage(c.language));
     EXPECT_EQ(get(c.id), c.want) << "text id " << c.id << ", language " << int(c.language);
+  }
+}
+
+TEST_F(CompiledTable, EveryLanguageHasItsOwnWording) {
+  // The kilometre word, the trip name, a warning line and a day name in each language.
+  const std::uint32_t ids[] = {474, 3461, 85936, 84347};
+  struct Row {
+    std::uint8_t language;
+    Text want[4];
+  };
+  const Row rows[] = {
+      {0, {U"km", U"Trip A", U"Passenger seat", U"Monday"}},
+      {1, {U"km", U"Fahrt A", U"Beifahrersitz", U"Montag"}},
+      {2, {U"km", U"Viaggio A", U"Sedile passeggero", U"Lunedì"}},
+      {3, {U"km", U"Trajet A", U"Siège passager", U"Lundi"}},
+      {4, {U"km", U"Viaje A", U"Asiento acompañante", U"Lunes"}},
+      {5, {U"km", U"Podróż A", U"Fotel pasażera", U"Poniedziałek"}},
+      {6, {U"км", U"Поездка A", U"Сиденье пассажира", U"Понедельник"}},
+      {7, {U"km", U"Rit A", U"Passagiersstoel", U"Maandag"}},
+      {8, {U"km", U"Yolculuk A", U"Yolcu koltuğu", U"Pazartesi"}},
+      {9, {U"km", U"Resa A", U"Passagerarsäte", U"Måndag"}},
+      {10, {U"km", U"Viagem A", U"Banco do passageiro", U"Segunda-feira"}},
+      {11, {U"km", U"Trip A", U"Passenger seat", U"Monday"}},
+      {12, {U"km", U"Trajet A", U"Siège passager", U"Lundi"}},
+      {13, {U"km", U"Viaje A", U"Asiento acompañante", U"Lunes"}},
+      {14, {U"km", U"Viagem A", U"Banco do passageiro", U"Segunda-feira"}},
+      {15, {U"公里", U"行程A", U"副驾驶座椅", U"星期一"}},
+      {16, {U"公里", U"行程A", U"副駕駛座椅", U"星期一"}},
+      {17, {U"km", U"トリップA", U"助手席", U"月曜日"}},
+      {18, {U"km", U"Perjalanan A", U"Tempat duduk penumpang", U"Isnin"}},
+      {19, {U"km", U"트립 A", U"동승석", U"월요일"}},
+      {20, {U"كم", U"الرحلة A", U"مقعد الراكب", U"الاثنين"}},
+      {21, {U"km", U"Hành trình A", U"Ghế hành khách", U"Thứ Hai"}},
+      {22, {U"กม.", U"ทริป A", U"เบาะผู้โดยสาร", U"วันจันทร์"}},
+  };
+  for (const Row& r : rows) {
+    ASSERT_TRUE(HmiTextSetLanguage(r.language));
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(get(ids[k]), r.want[k]) << "text id " << ids[k] << ", language " << int(r.language);
   }
 }
 

@@ -1,5 +1,8 @@
 #include "kernel/hwi/hwi.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -103,11 +106,26 @@ void set_default(Area& a, uint32_t result) {
     add_item_tag(a, "tag2vfe", &result, 1);
 }
 
+// The memory test's result as the process finds it: HMI_MEMTEST_WORD when it
+// holds a 32-bit number, else every test passed.
+uint32_t result_at_start() {
+    const char* text = std::getenv("HMI_MEMTEST_WORD");
+    if (text == nullptr || *text == '\0') return kPassed;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(text, &end, 0);
+    if (errno != 0 || *end != '\0' || v > 0xFFFFFFFFull || *text == '-') {
+        std::fprintf(stderr, "HMI_MEMTEST_WORD: not a 32-bit number: %s (using 0x%08X)\n", text, kPassed);
+        return kPassed;
+    }
+    return static_cast<uint32_t>(v);
+}
+
 struct DefaultArea {
     DefaultArea() {
         Area& a = area();
         std::lock_guard<std::mutex> lock(a.mu);
-        set_default(a, kPassed);
+        set_default(a, result_at_start());
     }
 } g_default_area;
 

@@ -11,7 +11,8 @@
 //
 // The simulated area holds, unless a test changes it, the item "ItemVFE" with
 // one tag "tag2vfe" whose data word is the boot memory test's result,
-// 0x55555555 (every test passed).
+// 0x55555555 (every test passed), or at process start the value of
+// HMI_MEMTEST_WORD when that is set.
 #ifndef HMI_PLATFORM_KERNEL_HWI_HWI_H
 #define HMI_PLATFORM_KERNEL_HWI_HWI_H
 

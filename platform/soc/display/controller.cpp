@@ -212,6 +212,12 @@ class Controller final : public soc::Device {
     snapshots_.push_back(path);
   }
 
+  void set_listener(PictureListener listener) {
+    auto l = listener ? std::make_shared<const PictureListener>(std::move(listener)) : nullptr;
+    std::lock_guard<std::mutex> lock(listener_mu_);
+    listener_ = std::move(l);
+  }
+
   void reset() {
     wait_idle(std::chrono::seconds(10));
     {
@@ -345,11 +351,23 @@ class Controller final : public soc::Device {
       paths.swap(snapshots_);
     }
     pic_cv_.notify_all();
+    if (changed) hand_over();
     if (!paths.empty()) {
       const Picture p = picture();
       for (const std::string& path : paths)
         if (!save_png(p, path)) record_fault("display controller: snapshot could not be written to " + path);
     }
+  }
+
+  // The new picture to the viewer, if there is one. Only this thread writes
+  // pic_, so it is read here without its lock.
+  void hand_over() {
+    std::shared_ptr<const PictureListener> listener;
+    {
+      std::lock_guard<std::mutex> lock(listener_mu_);
+      listener = listener_;
+    }
+    if (listener) (*listener)(std::make_shared<const Picture>(pic_));
   }
 
   bool retrace_pending() {
@@ -473,6 +491,8 @@ class Controller final : public soc::Device {
   Picture pic_;
   uint64_t retraces_ = 0;
   std::vector<std::string> snapshots_;
+  std::mutex listener_mu_;
+  std::shared_ptr<const PictureListener> listener_;
 };
 
 std::mutex g_install_mu;
@@ -528,6 +548,7 @@ bool save_png(const Picture& picture, const std::string& path) {
 }
 
 void request_snapshot(const std::string& path) { ctl().request_snapshot(path); }
+void set_picture_listener(PictureListener listener) { ctl().set_listener(std::move(listener)); }
 uint64_t retraces() { return ctl().retrace_count(); }
 bool wait_retraces(uint64_t n, std::chrono::milliseconds timeout) { return ctl().wait_retraces(n, timeout); }
 void set_retrace_manual(bool manual) { ctl().set_manual(manual); }

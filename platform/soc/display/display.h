@@ -72,6 +72,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,12 @@ bool save_png(const Picture& picture, const std::string& path);
 // The next composed picture is also written to path (one request at a time
 // each; requests made before a retrace are all served by it).
 void request_snapshot(const std::string& path);
+
+// A viewer of display 0 (the desk window): after every retrace that composed a
+// new picture the controller hands a copy over, on its retrace thread. The
+// listener must only take it and return, never wait. Null removes it.
+using PictureListener = std::function<void(std::shared_ptr<const Picture>)>;
+void set_picture_listener(PictureListener listener);
 
 // Retraces so far, and waiting for n more (false on timeout).
 uint64_t retraces();

@@ -4,7 +4,9 @@
 // input when no command is given, to the vehicle micro of a running hmi through
 // its control socket (HMI_VEHICLE_SOCKET), and prints each reply. Exits with 0
 // when every reply is "ok ...", 1 when one is not, 2 when the socket cannot be
-// reached (or the arguments are wrong).
+// reached (or the arguments are wrong). A relative snapshot file is taken from
+// the client's folder.
+#include <limits.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -50,12 +52,23 @@ const char kUsage[] =
     "  wait link_open | wait words W ...   the link-open frame, exact wire words\n"
     "  mark                                move the cursor past the newest frame\n"
     "  sleep MS | print TEXT\n"
-    "  received [FRAME]                    every frame the display sent, on one line\n"
+    "  received [FRAME]                    the display's frames the log keeps (the\n"
+    "                                      newest HMI_VEHICLE_LOG_FRAMES), on one line\n"
     "  received [--all] --last N [FRAME]   the newest N, one a line\n"
     "  monitor [--all]                     every frame on the bus, both ways, as it\n"
     "                                      comes (link control too with --all)\n"
     "  frames                              the frames of the catalogue\n"
     "  signals FRAME                       the signals of a frame\n"
+    "Bench commands (bench_commands.h in the source tells more):\n"
+    "  nak N [ANSWER]                      answer the display's next N frames with ANSWER\n"
+    "  silent on|off                       the vehicle micro takes no part in transfers\n"
+    "  hold_tip TICKS [N]                  hold TIP after each of the next N transfers\n"
+    "  bad_checksum N | odd_length N | oversized_length WORD N\n"
+    "                                      spoil the vehicle micro's next N frames\n"
+    "  stall AFTER_WORDS TICKS [N]         stop clocking in the next N transfers\n"
+    "  snapshot FILE                       the next picture of display 0 as PNG (a\n"
+    "                                      relative FILE is in this folder)\n"
+    "  clear                               empty the vehicle micro's frame logs\n"
     "Values are decimal, 0x-hex or negative; texts are \"text\" or u\"text\" (quote\n"
     "them for the shell: 'strNavStreetNameText=\"Main St\"').\n"
     "\n"
@@ -96,6 +109,16 @@ int Connect(const char* path, double wait_seconds) {
   }
 }
 
+// "snapshot FILE" with a relative FILE: the file in this folder, not in hmi's.
+std::string WithAbsoluteSnapshot(const std::string& command) {
+  const std::string verb = "snapshot ";
+  if (command.rfind(verb, 0) != 0) return command;
+  const std::size_t at = command.find_first_not_of(' ', verb.size());
+  char cwd[PATH_MAX];
+  if (at == std::string::npos || command[at] == '/' || getcwd(cwd, sizeof cwd) == nullptr) return command;
+  return command.substr(0, at) + cwd + "/" + command.substr(at);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,7 +156,7 @@ int main(int argc, char** argv) {
   bool lost = false;
   // Sends one command and prints its reply (listing lines without their "| ").
   auto ask = [fd, &lost](const std::string& command) {
-    const std::string line = command + "\n";
+    const std::string line = WithAbsoluteSnapshot(command) + "\n";
     if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
       lost = true;
       return false;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "bench_commands.h"
 #include "osal/osal.h"
 
 namespace vehicle::scenario {
@@ -337,6 +338,7 @@ bool ParseLine(std::string_view line, Command* c, std::string* error) {
     while (!c->text.empty() && c->text.front() == ' ') c->text.erase(0, 1);
     return true;
   }
+  if (ParseBench(line, c, error)) return error->empty();
   *error = "unknown command " + verb;
   return false;
 }
@@ -418,27 +420,30 @@ bool Player::Matches(const Pattern& p, const DisplayFrame& f) const {
 
 bool Player::Await(const Pattern& p, int ms, bool advance, bool forward) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-  std::size_t from = 0;
+  // Frame numbers count every frame since the start, so they hold after the
+  // bounded log has let the oldest go.
+  std::uint64_t from = 0;
   if (forward) {
-    from = link_.Received().size();
+    from = link_.NextReceived();
   } else {
     std::lock_guard<std::mutex> guard(lock_);
     from = cursor_;
   }
   for (;;) {
-    const std::vector<DisplayFrame> frames = link_.Received();
-    for (std::size_t i = from; i < frames.size(); ++i) {
+    std::uint64_t first = 0;
+    const std::vector<DisplayFrame> frames = link_.Received(&first);
+    for (std::size_t i = from > first ? from - first : 0; i < frames.size(); ++i) {
       if (Matches(p, frames[i])) {
         if (advance) {
           std::lock_guard<std::mutex> guard(lock_);
-          cursor_ = i + 1;
+          cursor_ = first + i + 1;
         }
         return true;
       }
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return false;
-    link_.WaitForMore(frames.size(), static_cast<int>(std::min<long long>(left, 100)));
+    link_.WaitForMore(first + frames.size(), static_cast<int>(std::min<long long>(left, 100)));
   }
 }
 
@@ -526,6 +531,17 @@ bool Player::Step(const Script& script, std::size_t& pc, std::string* reply, boo
       ++pc;
       *reply = "ok";
       return true;
+    case Command::Bench: {
+      std::string what;
+      const bool done = RunBench(*c.bench, &what, reply);
+      if (!done) {
+        std::lock_guard<std::mutex> guard(lock_);
+        ++failed_;
+      }
+      Say(done ? what : "FAIL " + what);
+      ++pc;
+      return true;
+    }
   }
   return false;
 }

@@ -38,6 +38,15 @@
 //                                        the script
 //   stop                                 end every "every" and "ramp"
 //   mark                                 move the cursor past the newest frame
+// Bench commands (details in bench_commands.h):
+//   nak N [ANSWER]                       NAK the display's next N frames
+//   silent on|off                        the micro takes no part in transfers
+//   hold_tip TICKS [N]                   hold TIP after the next N transfers
+//   bad_checksum N | odd_length N | oversized_length WORD N
+//                                        spoil the micro's next N frames
+//   stall AFTER_WORDS TICKS [N]          stop clocking in the next N transfers
+//   snapshot FILE                        the next picture of display 0 as PNG
+//   clear                                empty the micro's frame logs
 //
 // Waits, expectations and "until" look at the display's frames from a cursor:
 // the frame after the last one a wait matched (at first, the oldest frame);
@@ -84,12 +93,26 @@ class Link {
  public:
   virtual ~Link() = default;
   virtual void Send(std::uint16_t id, const std::vector<std::uint8_t>& bytes) = 0;
-  virtual std::vector<DisplayFrame> Received() = 0;
-  // Waits up to timeout_ms until more than count frames have been received.
-  virtual bool WaitForMore(std::size_t count, int timeout_ms) = 0;
-  // Every attempt of a frame the vehicle micro sent, oldest first (the bus
-  // monitor; none when the link does not keep them).
-  virtual std::vector<DisplayFrame> SentFrames() { return {}; }
+  // The display's frames the log holds, oldest first. Frames are numbered from
+  // 0 at the start, and a frame the bounded log lets go (or that is cleared)
+  // keeps its number: *first, when given, is the number of the first one
+  // returned, so positions taken earlier stay valid.
+  virtual std::vector<DisplayFrame> Received(std::uint64_t* first) = 0;
+  std::vector<DisplayFrame> Received() { return Received(nullptr); }
+  // Waits up to timeout_ms until more than total frames have been received
+  // since the start.
+  virtual bool WaitForMore(std::uint64_t total, int timeout_ms) = 0;
+  // The display's frames the bounded log let go since it was last cleared.
+  virtual std::uint64_t Dropped() { return 0; }
+  // Every attempt of a frame the vehicle micro sent, oldest first, numbered
+  // like Received()'s (the bus monitor; none when the link does not keep them).
+  virtual std::vector<DisplayFrame> SentFrames(std::uint64_t* first) {
+    if (first != nullptr) *first = 0;
+    return {};
+  }
+  // The numbers the next frame of the display, and of the vehicle micro, gets.
+  std::uint64_t NextReceived();
+  std::uint64_t NextSent();
 
   // The data last sent for a frame id through this link (empty: none yet).
   std::vector<std::uint8_t> LastSent(std::uint16_t id) const;
@@ -110,9 +133,12 @@ struct Pattern {
   std::vector<std::uint16_t> words;             // exact wire words, when not empty
 };
 
+struct BenchStep;
+
 struct Command {
-  enum Kind { Send, SendRaw, Sleep, Wait, Expect, ExpectNone, Repeat, Until, Print, Set, Every, Ramp, Stop, Mark }
-      kind = Print;
+  enum Kind {
+    Send, SendRaw, Sleep, Wait, Expect, ExpectNone, Repeat, Until, Print, Set, Every, Ramp, Stop, Mark, Bench
+  } kind = Print;
   int line = 0;
   std::string text;                         // the source line
   std::uint16_t id = 0;                     // Send, SendRaw
@@ -125,6 +151,7 @@ struct Command {
   std::vector<sil_codec::SignalValue> values;  // Set: the signals it changes
   std::vector<Command> every;               // Every: the one send or set it repeats
   std::string signal;                       // Ramp: the signal; from, to in values[0], [1]
+  std::shared_ptr<const BenchStep> bench;   // Bench
 };
 
 // The frame's data a Send, SendRaw or Set command sends now over link (a Set
@@ -170,7 +197,7 @@ class Player {
   std::function<void(const std::string&)> out_;
   std::shared_ptr<Traffic> traffic_;
   mutable std::mutex lock_;  // the cursor and the counts (socket connections run at once)
-  std::size_t cursor_ = 0;
+  std::uint64_t cursor_ = 0;  // number of the frame a wait looks at first
   unsigned met_ = 0;
   unsigned failed_ = 0;
 };
@@ -224,13 +251,16 @@ void StartFromEnvironment();
 // Each request line gets its reply: any number of listing lines, each starting
 // with "| ", then one line starting with "ok" or "fail". Besides the scenario
 // commands (no repeat blocks) it takes
-//   received [FRAME]                 the display's frames decoded, on one line,
-//                                    separated by " | "
+//   received [FRAME]                 the display's frames the log keeps, decoded,
+//                                    on one line, separated by " | " (first
+//                                    "(N dropped)" once the log has let some go)
 //   received [--all] --last N [FRAME]  the newest N of them, one a line
 //   frames                           the catalogue's frames, one a line
 //   signals FRAME                    the signals of a frame, one a line
 //   monitor [--all]                  from now on every frame on the bus, both
 //                                    ways, one a line, until the client leaves
+//                                    (and how many the logs let go before
+//                                    they were shown, should that happen)
 // Listed frames read "t=<ms> <direction> FRAME signal=value ...", direction
 // "hmi>vm" (the display sent it) or "vm>hmi"; texts are shown as text. Link
 // control frames are listed only with --all.

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "bench_commands.h"
 #include "control_listing.h"
 #include "scenario.h"
 #include "vehicle/vehicle_micro.h"
@@ -44,12 +45,16 @@ class MicroAdapter : public Link {
   void Send(std::uint16_t id, const std::vector<std::uint8_t>& bytes) override {
     Micro::instance().send(id, std::span<const std::uint8_t>(bytes.data(), bytes.size()));
   }
-  std::vector<DisplayFrame> Received() override { return Frames(Micro::instance().received(), true); }
-  std::vector<DisplayFrame> SentFrames() override { return Frames(Micro::instance().sent(), false); }
-  bool WaitForMore(std::size_t count, int timeout_ms) override {
-    return Micro::instance().wait_until([count](const std::vector<WireFrame>& log) { return log.size() > count; },
-                                        timeout_ms);
+  std::vector<DisplayFrame> Received(std::uint64_t* first) override {
+    return Frames(Micro::instance().received(first), true);
   }
+  std::vector<DisplayFrame> SentFrames(std::uint64_t* first) override {
+    return Frames(Micro::instance().sent(first), false);
+  }
+  bool WaitForMore(std::uint64_t total, int timeout_ms) override {
+    return Micro::instance().wait_received(total, timeout_ms);
+  }
+  std::uint64_t Dropped() override { return Micro::instance().received_dropped(); }
 };
 
 void Print(const std::string& line) {
@@ -92,8 +97,10 @@ bool SendAll(int fd, const std::string& text) {
 // Streams every frame on the bus from now on until the client leaves or stop
 // is set.
 void Monitor(Link& link, int client, bool all, const std::atomic<bool>* stop) {
-  std::size_t rx = link.Received().size();
-  std::size_t tx = link.SentFrames().size();
+  // Positions by frame number: they hold after the bounded logs have let
+  // their oldest frames go.
+  std::uint64_t rx = link.NextReceived();
+  std::uint64_t tx = link.NextSent();
   if (!SendAll(client, std::string("| monitoring the bus") + (all ? ", link control included" : "") + "\n")) return;
   while (!*stop) {
     pollfd p{client, POLLIN, 0};
@@ -101,15 +108,24 @@ void Monitor(Link& link, int client, bool all, const std::atomic<bool>* stop) {
       char buf[256];
       if (read(client, buf, sizeof buf) <= 0) return;  // the client left
     }
-    const std::vector<DisplayFrame> in = link.Received();
-    const std::vector<DisplayFrame> out = link.SentFrames();
+    std::uint64_t in_first = 0, out_first = 0;
+    const std::vector<DisplayFrame> in = link.Received(&in_first);
+    const std::vector<DisplayFrame> out = link.SentFrames(&out_first);
     std::string lines;
+    const std::uint64_t missed = (rx < in_first ? in_first - rx : 0) + (tx < out_first ? out_first - tx : 0);
+    if (missed > 0)
+      lines += "| " + std::to_string(missed) + " frame" + (missed == 1 ? "" : "s") +
+               " left the log before they were shown (HMI_VEHICLE_LOG_FRAMES)\n";
+    std::size_t i = rx > in_first ? rx - in_first : 0;
+    std::size_t o = tx > out_first ? tx - out_first : 0;
     // Both logs in the order of their ticks.
-    while (rx < in.size() || tx < out.size()) {
-      const bool take_in = tx >= out.size() || (rx < in.size() && in[rx].tick <= out[tx].tick);
-      const DisplayFrame& f = take_in ? in[rx++] : out[tx++];
+    while (i < in.size() || o < out.size()) {
+      const bool take_in = o >= out.size() || (i < in.size() && in[i].tick <= out[o].tick);
+      const DisplayFrame& f = take_in ? in[i++] : out[o++];
       if (all || !IsLinkControl(f)) lines += "| " + FrameLine(f, take_in) + "\n";
     }
+    rx = in_first + in.size();
+    tx = out_first + out.size();
     if (!lines.empty() && !SendAll(client, lines)) return;
   }
 }
@@ -180,7 +196,9 @@ std::string ControlSocket::Handle(const std::string& line) {
     const sil_codec::FrameInfo* only = name.empty() ? nullptr : sil_codec::find_frame(name);
     if (!name.empty() && only == nullptr) return "fail unknown frame " + name;
     std::string reply = "ok";
-    for (const DisplayFrame& f : link_.Received()) {
+    const std::vector<DisplayFrame> frames = link_.Received();
+    if (const std::uint64_t dropped = link_.Dropped()) reply += " (" + std::to_string(dropped) + " dropped)";
+    for (const DisplayFrame& f : frames) {
       if (only != nullptr && f.id != only->id) continue;
       if (f.id == 0xFFFF) {
         reply += f.link_open ? " | link_open" : " | link_control";
@@ -301,6 +319,7 @@ std::shared_ptr<Traffic> SharedTraffic() {
 void StartFromEnvironment() {
   const char* scenario = std::getenv("HMI_VEHICLE_SCENARIO");
   const char* socket_path = std::getenv("HMI_VEHICLE_SOCKET");
+  StartBench(Print);
   const char* exit_after = std::getenv("HMI_VEHICLE_EXIT_AFTER_SCENARIO");
   const bool exit_when_done = exit_after != nullptr && std::string(exit_after) == "1";
   // Everything that can refuse to start is checked before any thread runs.

@@ -35,11 +35,12 @@ class FakeLink : public Link {
     }
     if (on_send) on_send(*this, id);
   }
-  std::vector<DisplayFrame> Received() override {
+  std::vector<DisplayFrame> Received(std::uint64_t* first) override {
     std::lock_guard<std::mutex> g(m_);
+    if (first != nullptr) *first = 0;
     return rx_;
   }
-  bool WaitForMore(std::size_t count, int timeout_ms) override {
+  bool WaitForMore(std::uint64_t count, int timeout_ms) override {
     std::unique_lock<std::mutex> g(m_);
     return cv_.wait_for(g, std::chrono::milliseconds(timeout_ms), [&] { return rx_.size() > count; });
   }

@@ -41,6 +41,18 @@ void Link::RememberSent(std::uint16_t id, const std::vector<std::uint8_t>& bytes
   last_sent_[id] = bytes;
 }
 
+std::uint64_t Link::NextReceived() {
+  std::uint64_t first = 0;
+  const std::size_t held = Received(&first).size();
+  return first + held;
+}
+
+std::uint64_t Link::NextSent() {
+  std::uint64_t first = 0;
+  const std::size_t held = SentFrames(&first).size();
+  return first + held;
+}
+
 bool Resolve(const Command& c, const Link& link, std::vector<std::uint8_t>* bytes, std::string* error) {
   *bytes = c.bytes;
   if (c.kind != Command::Set) return true;
@@ -86,10 +98,10 @@ bool Player::StepTraffic(const Command& c, std::string* reply) {
       return true;
     }
     case Command::Mark: {
-      const std::size_t newest = link_.Received().size();
+      const std::uint64_t next = link_.NextReceived();
       {
         std::lock_guard<std::mutex> guard(lock_);
-        cursor_ = newest;
+        cursor_ = next;
       }
       Say(c.text);
       *reply = "ok";
