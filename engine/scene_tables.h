@@ -360,6 +360,19 @@ struct ScenePattern {
   EglBitmap* bitmap;
 };
 
+// A design palette (hmi_palettes): count RGB byte triplets at an image word of
+// the image bank.
+struct ScenePalette {
+  uint32_t image;
+  int16_t count;
+};
+
+// The design's image bank 0 (compiled raster pixels, palettes and pattern
+// images), installed into video memory at design start; image words address it
+// by offset.
+extern const uint8_t hmi_imageBank0[];
+extern const uint32_t hmi_imageBank0_size;
+
 // The matrix and angle of a transform (hmi_basetrans).
 struct SceneBaseTrans {
   int32_t a, b, c, d;
@@ -392,6 +405,8 @@ extern const SceneBrush hmi_brushes[];
 extern const int32_t hmi_brushes_count;
 extern ScenePattern hmi_patterns[];
 extern const int32_t hmi_patterns_count;
+extern const ScenePalette hmi_palettes[];
+extern const int32_t hmi_palettes_count;
 extern const SceneBaseTrans hmi_basetrans[];
 extern const int32_t hmi_basetrans_count;
 extern const SceneOffTrans hmi_offtrans[];

@@ -29,7 +29,7 @@ fi
 # Configured once; later builds re-run CMake themselves when a CMake file changes.
 [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # hmi and every tool around it (control client, flash-image writer, picture converter).
-cmake --build build -j "$(nproc)" --target hmi hmi_vehicle_ctl hmi_flash_image_tool ddb_convert
+cmake --build build -j "$(nproc)" --target hmi hmi_vehicle_ctl hmi_flash_image_tool ddb_convert scene_probe scene_probe_micro
 export HMI_ROOT=${HMI_ROOT:-$PWD/build/root}
 export HMI_TRACE_FILE=${HMI_TRACE_FILE:-$PWD/build/hmi-trace.log}
 # By default the simulated vehicle micro plays its start-up: the link opens,

@@ -17,6 +17,8 @@ sTraceModuleConfig gTraceModuleConfigTable[] = {
     {RT_MUTEX, "RT_MUTEX", 0xE0000000u},
     {TRACE_MODULE_TRACE, "TRACE", 0xE0000000u},
     {TRACE_MODULE_MAIN, "MAIN", 0xE0000000u},
+    // The graphics engine's error reports: every level off, so the product stays silent.
+    {710, "SCENE", 0x00000000u},
 };
 const int gTraceModuleConfigTableSize = static_cast<int>(std::size(gTraceModuleConfigTable));
 

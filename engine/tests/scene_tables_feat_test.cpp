@@ -172,7 +172,7 @@ TEST(SceneTablesFeat, RowsJoinUp) {
     }
   }
   const SceneDynObj& text = hmi_dobjs[df::obj_trip_text];
-  EXPECT_EQ(text.customCount, 4);
+  EXPECT_EQ(text.customCount, 6);
   EXPECT_EQ(hmi_custF[hmi_funcs[text.firstCustom + 2].first].value, 120 * kSceneFixedOne);
   EXPECT_EQ(hmi_labels[hmi_textios[text.typeIndex].label].font, df::font_small);
 

@@ -153,13 +153,18 @@ TEST_F(Handshake, CompletionSequenceInItsOrder) {
       "HmiViewDteSet({value=321 state=0 layout=10})",  // the distance to empty shown
       "HmiViewRhsSecondaryScaleSet(0)",  // the second scale shown
   };
-  // The warnings arbitration model is real: its first step records nothing and
-  // its start hides the pop-up.
+  // The warnings arbitration and choice models are real: their first steps record
+  // nothing, the arbitration model's start hides the pop-up and the choice model's
+  // start finds it hidden.
+  auto real = [](const char* m) {
+    return std::string(m) == "hmi_warnings_zandar_model" || std::string(m) == "hmi_warnings_apps_model";
+  };
   for (const char* m : charts)
-    if (std::string(m) != "hmi_warnings_zandar_model") expected.push_back(std::string(m) + "_chart()");
-  for (const char* m : starts)
-    expected.push_back(std::string(m) == "hmi_warnings_zandar_model" ? "HmiWrnPopupHide()"
-                                                                      : std::string(m) + "_evStart()");
+    if (!real(m)) expected.push_back(std::string(m) + "_chart()");
+  for (const char* m : starts) {
+    if (std::string(m) == "hmi_warnings_zandar_model") expected.push_back("HmiViewWrnHide()");
+    if (!real(m)) expected.push_back(std::string(m) + "_evStart()");
+  }
   expected.push_back("hmi_system_model_evRefresh()");
   expected.push_back("HmiViewDisplayOn()");
   EXPECT_THAT(Calls(), ElementsAreArray(expected));

@@ -5,7 +5,11 @@
 #include "hmi_data_model.h"
 #include "hmi_init.h"
 #include "hmi_rx_dispatch.h"
+#include "hmi_classic_model/hmi_classic_model.h"
+#include "hmi_economy_model/hmi_economy_model.h"
+#include "hmi_etm_zandar_model/hmi_etm_zandar_model.h"
 #include "hmi_system_model/hmi_system_model.h"
+#include "hmi_warnings_apps_model/hmi_warnings_apps_model.h"
 #include "hmi_warnings_zandar_chart.h"
 #include "hmi_warnings_zandar_model/hmi_warnings_zandar_model.h"
 #include "logic_fixture.h"
@@ -28,12 +32,8 @@ void WarningsTickDue() {
   hmi_standin::Clear();
 }
 
-// The models still stand-ins, in the start order (the system and warnings
-// arbitration models come first).
-const char* const kModels[] = {"hmi_warnings_apps_model",
-                               "hmi_classic_model", "hmi_economy_model",         "hmi_eol_model",
-                               "hmi_etm_zandar_model",
-                               "hmi_ent_model"};
+// The models still stand-ins, in the start order.
+const char* const kModels[] = {"hmi_eol_model"};
 
 TEST(LogicStart, ResetsThenInitialisesEveryModelThenCreatesTheTaskAndQueue) {
   os_host_reset();
@@ -46,18 +46,26 @@ TEST(LogicStart, ResetsThenInitialisesEveryModelThenCreatesTheTaskAndQueue) {
   hmi_system_model_lhButton(2, 1);
   ASSERT_EQ(hmi_system_model_isLhOkHeld(), 1);
   _sfEvent_hmi_system_model_ = 7;
-  // The warnings arbitration model (real too) running with an event set.
+  // The warnings arbitration model (real too) running with an event set, and the
+  // choice pop-up, trip and fuel-economy models with theirs.
   hmi_warnings_zandar_model_chart();
   hmi_warnings_zandar_model_evStart();
   _sfEvent_hmi_warnings_zandar_model_ = 3;
+  _sfEvent_hmi_warnings_apps_model_ = 3;
+  _sfEvent_hmi_classic_model_ = 7;
+  _sfEvent_hmi_economy_model_ = 7;
   hmi_standin::Clear();
   testing::internal::CaptureStdout();
   HmiLogicStart();
   testing::internal::GetCapturedStdout();
 
   EXPECT_EQ(_sfEvent_hmi_system_model_, -1);
+  EXPECT_EQ(_sfEvent_hmi_classic_model_, -1);
+  EXPECT_EQ(_sfEvent_hmi_economy_model_, -1);
   EXPECT_EQ(hmi_system_model_isLhOkHeld(), 0) << "the system chart is cleared";
   EXPECT_EQ(_sfEvent_hmi_warnings_zandar_model_, -1);
+  EXPECT_EQ(_sfEvent_hmi_warnings_apps_model_, -1);
+  EXPECT_EQ(_sfEvent_hmi_etm_zandar_model_, -1);
   EXPECT_EQ(hmi_wrn_chart::gState.top.active, 0) << "the warnings chart is cleared";
   std::vector<std::string> expected;
   for (const char* m : kModels) expected.push_back(std::string(m) + "_resetEvent()");
@@ -136,7 +144,8 @@ TEST_F(LogicTask, EachTimerBitCallsItsOwner) {
       {7, {"hmi_settings_model_evTimer(1)", "hmi_system_model_evRefresh()"}},
       {8, {"hmi_settings_model_evTimer(3)", "hmi_system_model_evRefresh()"}},
       {9, {"hmi_settings_model_evTimer(2)", "hmi_system_model_evRefresh()"}},
-      {10, {"hmi_etm_zandar_model_timerExpired(0)", "hmi_system_model_evRefresh()"}},
+      // Bit 10: the test mode's timer (its state, no call of its own), then the refresh.
+      {10, {"hmi_system_model_evRefresh()"}},
   };
   for (const Row& row : rows) {
     if (row.bit == 3) WarningsTickDue();
@@ -148,7 +157,7 @@ TEST_F(LogicTask, EachTimerBitCallsItsOwner) {
   hmi_standin::Clear();
   HmiLogicHandleEvents((1u << 10) | (1u << 4));
   EXPECT_THAT(Calls(), ElementsAre("hmi_economy_model_evTimer()", "hmi_system_model_evRefresh()",
-                                   "hmi_etm_zandar_model_timerExpired(0)", "hmi_system_model_evRefresh()"));
+                                   "hmi_system_model_evRefresh()"));
 }
 
 TEST_F(LogicTask, ButtonsAreStoredBeforeInitialisationAndPassedOnChangeAfter) {

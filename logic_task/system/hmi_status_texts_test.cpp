@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hmi_data_model.h"
+#include "logic_test_support.h"
 #include "hmi_status_layout.h"
 #include "system_fixture.h"
 
@@ -17,17 +18,7 @@ namespace {
 using StatusTexts = SystemTest;
 using SystemPages = SystemTest;
 
-// Offers the driver-assist menu through one of its items, or fits none of them.
-void OfferDriverAssistMenu(bool offered) {
-  const std::uint8_t config = offered ? 0 : 1;
-  for (std::uint8_t* c : {&u8StgKorvConfig, &u8StgBSMConfig, &u8StgFCWDistanceAlertConfig, &u8StgFCWSensitivityConfig,
-                          &u8StgCTAConfig, &u8StgACCConfig, &u8StgDASConfig, &u8StgHillStartAssistConfig,
-                          &u8StgLAModeConfig, &u8StgLAIntensityConfig, &u8StgFPAConfig, &u8StgRPAConfig,
-                          &u8StgTPMSConfig})
-    *c = config;
-  u8StgInformationAutoStartStopConfig = 0;
-  u8StgTrafficSignRecogConfig = 0;
-}
+void OfferDriverAssistMenu(bool offered) { LogicTestOfferDriverAssistMenu(offered); }
 
 std::string Odometer(const char* text, const char* prefix, const char* units) {
   return std::string("HmiViewOdometerSet({text=\"") + text + "\" prefix=\"" + prefix + "\" units=\"" + units + "\"})";
@@ -216,7 +207,7 @@ TEST_F(SystemPages, MainMenuLinesAndCursor) {
   for (const Row& r : rows) {
     for (std::uint8_t page = 0; page < 5; ++page) {
       hmi_standin::Clear();
-      hmi_standin::SetResult("HmiFuelMenuAvailable", r.fuel);
+      u8FuelIFEConfig = r.fuel ? 1 : 0;
       OfferDriverAssistMenu(r.assist);
       HmiSysShowMainMenu(page);
       EXPECT_EQ(LastCall(), std::string("HmiViewLhsLinesShow({line=[") + r.lines +

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "hmi_classic_model/hmi_classic_model.h"
 #include "hmi_data_model.h"
+#include "hmi_ent_model.h"
 #include "hmi_nav_model/hmi_nav_model.h"
 #include "hmi_settings_chart.h"
+#include "hmi_economy_model/hmi_economy_model.h"
 #include "nw_sil.h"
 #include "sil_codec.h"
 #include "system_fixture.h"
@@ -210,29 +213,27 @@ TEST_F(SystemHelpers, ClusterModeAnimatesOnlyWhenEnabledConfiguredAndAllowed) {
   }
 }
 
-TEST_F(SystemHelpers, LhsPageActiveAsksInOrderAndStopsAtTheFirstTrue) {
-  // The trip and fuel-economy queries are stand-ins; the settings model (asked
-  // last) is real and answers its confirm flag.
+TEST_F(SystemHelpers, LhsPageActiveWhileATripOrFuelResetRunsOrASettingsConfirmationShows) {
   struct Row {
-    const char* active;  // the one stand-in query that answers 1, null for none
-    bool confirm;        // the settings model shows a confirmation
+    const char* busy;  // the model that is busy, null for none
     std::uint32_t result;
-    std::vector<std::string> asked;
   };
-  const Row rows[] = {
-      {nullptr, false, 0, {"hmi_economy_model_isResetActive()", "hmi_classic_model_isResetActive()"}},
-      {"hmi_economy_model_isResetActive", false, 1, {"hmi_economy_model_isResetActive()"}},
-      {"hmi_classic_model_isResetActive", false, 1,
-       {"hmi_economy_model_isResetActive()", "hmi_classic_model_isResetActive()"}},
-      {nullptr, true, 1, {"hmi_economy_model_isResetActive()", "hmi_classic_model_isResetActive()"}},
-  };
+  const Row rows[] = {{nullptr, 0}, {"fuel", 1}, {"trip", 1}, {"settings", 1}};
   for (const Row& r : rows) {
-    hmi_standin::Clear();
-    if (r.active != nullptr) hmi_standin::SetResult(r.active, 1);
-    hmi_stg_model::gChart.busy = r.confirm ? 1 : 0;
-    EXPECT_EQ(HmiSysLhsPageActive(), r.result);
-    EXPECT_THAT(Calls(), ElementsAreArray(r.asked));
+    LogicTestReset();
+    hmi_classic_model_initialize();
+    hmi_economy_model_initialize();
+    for (auto start : {hmi_classic_model_chart, hmi_classic_model_evStart, hmi_economy_model_chart,
+                       hmi_economy_model_evStart})
+      start();
+    const std::string busy = r.busy == nullptr ? "" : r.busy;
+    // A reset request runs while OK is held on the open page.
+    if (busy == "trip") hmi_classic_model_evEnter(), hmi_classic_model_button(2, 1);
+    if (busy == "fuel") u8FuelIFEConfig = 1, hmi_economy_model_evEnter(), hmi_economy_model_button(2, 1);
+    hmi_stg_model::gChart.busy = busy == "settings" ? 1 : 0;
+    EXPECT_EQ(HmiSysLhsPageActive(), r.result) << (r.busy == nullptr ? "none" : r.busy);
   }
+  LogicTestReset();
   hmi_stg_model::gChart.busy = 0;
 }
 
@@ -250,14 +251,23 @@ TEST_F(SystemHelpers, InfoPopupIsHiddenOnlyWhenNeitherModelShowsOne) {
   EXPECT_THAT(Calls(), ::testing::IsEmpty());
   hmi_nav_model_initialize();
 
+  // The entertainment screen shown with its CD error pop-up.
+  hmi_ent_model_initialize();
+  hmi_ent_model_chart();
+  hmi_ent_model_evStart();
+  u8SysIgnPosition = 2;
+  u8CDUnableToReadStatus = 1;
+  hmi_ent_model_evEnter();
+  hmi_ent_model_evDataChanged();
+  ASSERT_EQ(hmi_ent_model_isPopupShown(), 1);
   hmi_standin::Clear();
-  hmi_standin::SetResult("hmi_ent_model_isPopupShown", 2);
-  EXPECT_EQ(HmiSysInfoPopupHideIfIdle(), 2);
-  EXPECT_THAT(Calls(), ElementsAre("hmi_ent_model_isPopupShown()"));
+  EXPECT_EQ(HmiSysInfoPopupHideIfIdle(), 1);
+  EXPECT_THAT(Calls(), ::testing::IsEmpty());
 
+  hmi_ent_model_initialize();
   hmi_standin::Clear();
   EXPECT_EQ(HmiSysInfoPopupHideIfIdle(), 1) << "what the hiding returns";
-  EXPECT_THAT(Calls(), ElementsAre("hmi_ent_model_isPopupShown()", "HmiViewInfoPopupHide()"));
+  EXPECT_THAT(Calls(), ElementsAre("HmiViewInfoPopupHide()"));
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ void hmi_nav_model_initialize(void);
 void hmi_nav_model_chart(void);
 // Broadcasts the model's start event.
 void hmi_nav_model_evStart(void);
-
 // Events 1 and 2: the navigation screen is entered or left.
 void hmi_nav_model_evEnter(void);
 void hmi_nav_model_evExit(void);

@@ -4,6 +4,7 @@
 
 #include "hmi_apps_calls.h"
 #include "hmi_data_model.h"
+#include "hmi_info_list.h"
 #include "hmi_model_text.h"
 #include "hmi_phone_model.h"
 #include "hmi_system_model/hmi_system_model.h"

@@ -17,7 +17,7 @@ void hmi_phone_model_initialize(void);
 void hmi_phone_model_chart(void);
 // Broadcasts the model's start event.
 void hmi_phone_model_evStart(void);
-
+// The right-hand area shows (enter) or leaves (exit) the phone screen.
 void hmi_phone_model_evEnter(void);
 void hmi_phone_model_evExit(void);
 void hmi_phone_model_evCallerId(void);
@@ -59,6 +59,7 @@ void HmiPhnShowCallDuration(std::uint16_t seconds);
 std::int32_t HmiPhnHidePopup(void);
 
 void HmiPhnSendActiveCall(std::uint8_t value);
+// The driver's answer to the call pop-up (the option chosen).
 void HmiPhnSendIncomingCall(std::uint8_t value);
 void HmiPhnSendPleaseWaitCancel(void);
 
@@ -67,13 +68,9 @@ void HmiPhnShowList(void);
 void HmiPhnShowCommLost(void);
 void HmiPhnShowNoNetwork(void);
 void HmiPhnShowCall(std::uint8_t view, std::uint8_t kind);
+// The call pop-up with the cursor on option 0 or 1, for the incoming call
+// (secondary 0) or the call waiting (1).
 void HmiPhnShowCallerId(std::uint8_t choice, std::uint8_t secondary);
 void HmiPhnShowCallPrompt(void);
 void HmiPhnShowCallEnded(void);
 void HmiPhnShowPleaseWait(std::uint8_t on);
-
-// The list browser's requests, shared with the entertainment menu and provided by
-// its library: LIST_REQUEST_CMD (the list is cleared first) and
-// LIST_ENTRY_REQUEST_CMD (entry 1-based, action).
-void HmiInfoListRequest(std::uint8_t type);
-void HmiInfoListEntryRequest(std::uint8_t action, std::uint8_t entry);

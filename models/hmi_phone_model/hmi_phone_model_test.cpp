@@ -102,12 +102,12 @@ TEST_F(Phone, TheLastPageOfNineShowsMarkersInPlaceOfTheNinthEntryAndSelectingItS
   EXPECT_THAT(LastView(), HasSubstr("line=[\"G\"/0 \"H\"/0 " + T(71975) + "/1 " + T(72326) + "/1]"));
   EXPECT_THAT(LastView(), HasSubstr("cursor=3"));
   HmiPhnListSelect(0);
-  EXPECT_THAT(hmi_standin::CallsStartingWith("HmiInfoListEntryRequest"), IsEmpty());
+  EXPECT_THAT(Frames(), IsEmpty());
   HmiPhnListUp();
   HmiPhnListSelect(0);
   HmiPhnListSelect(1);
-  EXPECT_THAT(hmi_standin::CallsStartingWith("HmiInfoListEntryRequest"),
-              ElementsAre("HmiInfoListEntryRequest(1, 8)", "HmiInfoListEntryRequest(0, 8)"));
+  // LIST_ENTRY_REQUEST_CMD: the entry (1-based), then the action.
+  EXPECT_THAT(Frames(), ElementsAre("0x804A 08 01", "0x804A 08 00"));
   List(0);
   HmiPhnListReset();
   HmiPhnListUp();
@@ -192,7 +192,7 @@ TEST_F(Phone, MenuListRequestPleaseWaitAndCancel) {
   hmi_phone_model_evEnter();
   EXPECT_THAT(Views(), ElementsAre(AllOf(StartsWith("HmiViewInfoSubmenuShow("), HasSubstr("cursor=1"))));
   Press(kOk);
-  EXPECT_THAT(hmi_standin::CallsStartingWith("HmiInfoList"), ElementsAre("HmiInfoListRequest(1)"));
+  EXPECT_THAT(Frames(), ElementsAre("0x8049 01"));
   Forget();
   hmi_phone_model_evListWait(1);
   EXPECT_THAT(Views(), ElementsAre("HmiViewInfoPopupWaitShow(" + T(75138) + ")"));
@@ -212,7 +212,7 @@ TEST_F(Phone, ListDataOpensListOneAndALanguageChangeRedrawsOnlyTheList) {
   List(3, 2);
   Forget();
   hmi_phone_model_evListBrowser(2);
-  EXPECT_THAT(hmi_standin::CallsStartingWith("HmiInfoList"), IsEmpty());
+  EXPECT_THAT(Frames(), IsEmpty()) << "no list request";
   EXPECT_THAT(Views(), ElementsAre(HasSubstr("headline=" + T(68922))));
   Press(kDown);
   Forget();
@@ -226,7 +226,7 @@ TEST_F(Phone, AnEntryChosenThenStatus4OpensThePromptWhichOkSendsAndClosesAtTheNe
   List(3, 2);
   hmi_phone_model_evListBrowser(2);
   Press(kOk);
-  EXPECT_THAT(hmi_standin::CallsStartingWith("HmiInfoListEntryRequest"), ElementsAre("HmiInfoListEntryRequest(1, 1)"));
+  EXPECT_THAT(Frames(), ElementsAre("0x804A 01 01"));
   Forget();
   Status(4);
   EXPECT_THAT(Views(), ElementsAre(AllOf(StartsWith("HmiViewInfoPopupChoiceShow("), HasSubstr(T(72689)))));

@@ -23,11 +23,6 @@ namespace hmi_sys {
 Chart gChart = {};
 Data gData = {};
 
-namespace {
-
-constexpr std::uint8_t kSelfTestTimer = 21;
-constexpr std::uint32_t kSelfTestPictureMs = 1000;
-
 // ---- conditions ------------------------------------------------------------------
 
 bool Off() { return u8SysIgnPosition == 0 || u8SysIgnPosition == 1; }
@@ -41,6 +36,12 @@ bool WIn(std::initializer_list<std::uint8_t> set) {
 bool WIn2To4() { return gData.welcomeCopy >= 2 && gData.welcomeCopy <= 4; }
 bool WFarewell() { return WIn({11, 12, 14}); }
 bool WDriving() { return WIn({9, 10}); }
+
+namespace {
+
+constexpr std::uint8_t kSelfTestTimer = 21;
+constexpr std::uint32_t kSelfTestPictureMs = 1000;
+
 bool Warn() { return HmiWrnAnyActive() != 0; }
 bool Pend() { return HmiWrnAnyPending() != 0; }
 bool Etm() { return hmi_etm_zandar_model_isActive() != 0; }
@@ -125,6 +126,8 @@ void EtmRules() {
   if (Off() && Warn()) return WarnOff();
 }
 
+}  // namespace
+
 void LhsPagesRules() {
   if (Off() && W(0) && !Warn()) return Home();
   if (Run() && WDriving() && !Busy() && Warn()) return WarnRun();
@@ -133,6 +136,8 @@ void LhsPagesRules() {
   if (Run() && WDriving() && !Busy() && !Warn() && Etm()) return EtmScreen(false);
   if (Off() && Warn()) return WarnOff();
 }
+
+namespace {
 
 // Every target is preceded by the intro-over event.
 void IntroRules() {
@@ -198,10 +203,6 @@ void HoldRule() {
     gChart.hold = HOLD_NONE;
   }
 }
-
-// The parts of the left-hand pages that open, hide and show the pages themselves
-// come with the pages; the state keeps only its visibility until then.
-void LhsPagesEnter() { hmi_system_model_restoreLastPage(); }
 
 void MainShow() {
   gChart.mainVis = VIS_SHOWN;
@@ -276,6 +277,9 @@ void MainExit() {
     case MAIN_ETM:
       if (shown) hmi_etm_zandar_model_evExit();
       break;
+    case MAIN_LHS_PAGES:
+      LhsPagesExit();
+      break;
     default:
       break;
   }
@@ -309,8 +313,6 @@ int EtmInput(std::int32_t event) {
   }
 }
 
-bool WarningShown() { return gChart.wrnActive != 0 && gChart.wrn != WRN_NONE; }
-
 void MainRegion(std::int32_t event) {
   if (event == EV_SWITCH_MAIN) {
     if (gData.nextMain == gData.currentMain) return;
@@ -321,6 +323,8 @@ void MainRegion(std::int32_t event) {
     MainEnter(target);
     return;
   }
+  // The left-hand pages hide and show page by page.
+  if (gChart.main == MAIN_LHS_PAGES) return LhsPagesRegion(event);
   const bool shown = gChart.mainVis == VIS_SHOWN;
   if (event == EV_WARN_RUN || event == EV_WARN_OFF || event == EV_INTRO) {
     if (shown) MainHide();
@@ -355,9 +359,6 @@ void MainRegion(std::int32_t event) {
       } else if (EtmInput(event) >= 0) {
         hmi_etm_zandar_model_input(static_cast<std::uint8_t>(EtmInput(event)));
       }
-      break;
-    case MAIN_LHS_PAGES:
-      if (event == EV_REFRESH && !WarningShown()) LhsPagesRules();
       break;
     default:
       break;
@@ -400,8 +401,6 @@ void SelfTestEnter(std::uint8_t state) {
 }
 
 // ---- warning region ----------------------------------------------------------------
-
-bool SelfTestNormal() { return gChart.stActive != 0 && gChart.st == ST_NORMAL; }
 
 void WarningInputRule() { gChart.wrnInput = AnyLhHeld() ? INPUT_WAIT_RELEASE : INPUT_ENABLED; }
 
@@ -522,9 +521,10 @@ void Running() {
   // Each region is looked at when its turn comes: a nested step of an earlier one
   // may have changed it.
   if (gChart.mainActive) MainRegion(event);
-  // The right-hand area, the driver-assistance area and the call pop-up keep their
-  // resting states until their screens are built.
+  if (gChart.rhsActive) RhsRegion(event);
+  if (gChart.dasActive) DasRegion(event);
   if (gChart.stActive) SelfTestRegion(event);
+  if (gChart.callActive) CallRegion(event);
   if (gChart.wrnActive) WarningRegion(event);
   if (gChart.btnActive) ButtonRegion(event);
   if (gChart.introActive) IntroRegion(event);
@@ -535,15 +535,11 @@ void EnterRunning() {
   HmiTripSendResetEnd(1);
   gChart.mainActive = 1;
   MainEnter(MAIN_HOME);
-  gChart.rhsActive = 1;
-  gChart.rhs = RHS_HOME;
-  gChart.dasActive = 1;
-  gChart.das = DAS_OFF;
-  hmi_das_model_evExit();
+  RhsRegionEnter();
+  DasRegionEnter();
   gChart.stActive = 1;
   SelfTestEnter(ST_NORMAL);
-  gChart.callActive = 1;
-  gChart.call = CALL_NONE;
+  CallRegionEnter();
   gChart.wrnActive = 1;
   gChart.wrn = WRN_NONE;
   ButtonRegionEnter();
@@ -578,6 +574,10 @@ void SelfTestRegion(std::int32_t event) {
   SelfTestExit();
   SelfTestEnter(target);
 }
+
+bool SelfTestNormal(void) { return gChart.stActive != 0 && gChart.st == ST_NORMAL; }
+
+bool WarningShown(void) { return gChart.wrnActive != 0 && gChart.wrn != WRN_NONE; }
 
 void Send(std::int32_t event) { hmi_model::Broadcast(kModel, event, Step); }
 

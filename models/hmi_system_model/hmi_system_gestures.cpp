@@ -327,7 +327,10 @@ void hmi_system_model_softTimerExpired(std::uint8_t id) {
     case 13: return SendTo(G_LH_DOWN, kGestures[G_LH_DOWN].eventB);
     case 14:
       // The left-hand menu's time-out; only the left-hand pages take it.
-      return hmi_model::Broadcast(kModel, EV_MENU_TIMEOUT, [] {});
+      return hmi_model::Broadcast(kModel, EV_MENU_TIMEOUT, [] {
+        if (gChart.top.state == hmi_model::kTopRunning && gChart.mainActive != 0 && gChart.main == MAIN_LHS_PAGES)
+          LhsPagesRegion(EV_MENU_TIMEOUT);
+      });
     default:
       break;
   }

@@ -15,7 +15,15 @@ using namespace hmi_sys;
 
 namespace {
 
-void RunsNothing() {}
+bool Running() { return gChart.top.state == hmi_model::kTopRunning; }
+
+void RunCallPopup() {
+  if (Running() && gChart.callActive != 0) CallRegion(*kModel.event);
+}
+
+void RunInfotainment() {
+  if (Running() && gChart.rhsActive != 0 && gChart.rhs == RHS_INFOTAIN) RhsRegion(*kModel.event);
+}
 
 }  // namespace
 
@@ -58,11 +66,10 @@ void hmi_system_model_evLanguageChanged(void) {
   HmiSysRefreshTexts();
 }
 
-// Aimed at the call pop-up and at the infotainment screen of the right-hand area,
-// whose states are not built yet: no state takes them.
-void hmi_system_model_evCallerId(void) { hmi_model::Broadcast(kModel, EV_CALLER_ID, RunsNothing); }
-void hmi_system_model_evNavRoute(void) { hmi_model::Broadcast(kModel, EV_NAV_ROUTE, RunsNothing); }
-void hmi_system_model_evInfotainConfig(void) { hmi_model::Broadcast(kModel, EV_INFOTAIN_CONFIG, RunsNothing); }
+// Aimed at the call pop-up region, and at the right-hand area's infotainment state.
+void hmi_system_model_evCallerId(void) { hmi_model::Broadcast(kModel, EV_CALLER_ID, RunCallPopup); }
+void hmi_system_model_evNavRoute(void) { hmi_model::Broadcast(kModel, EV_NAV_ROUTE, RunInfotainment); }
+void hmi_system_model_evInfotainConfig(void) { hmi_model::Broadcast(kModel, EV_INFOTAIN_CONFIG, RunInfotainment); }
 
 std::uint8_t hmi_system_model_isLhUpHeld(void) { return GestureHeld(G_LH_UP) ? 1 : 0; }
 std::uint8_t hmi_system_model_isLhDownHeld(void) { return GestureHeld(G_LH_DOWN) ? 1 : 0; }

@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "hmi_data_model.h"
+#include "hmi_ent_model/hmi_ent_model.h"
+#include "hmi_nav_model/hmi_nav_model.h"
+#include "hmi_phone_model/hmi_phone_model.h"
 #include "hmi_model_scheme.h"
 #include "hmi_stg_menu.h"
 #include "hmi_system_chart.h"
 #include "hmi_system_model.h"
 #include "hmi_timers.h"
 #include "hmi_warnings.h"
+#include "hmi_warnings_apps_model/hmi_warnings_apps_model.h"
 #include "logic_test_support.h"
 #include "nw_sil.h"
 #include "standin_record.h"
@@ -25,15 +29,60 @@ using ::testing::IsEmpty;
 
 namespace {
 
+// The choice pop-up model's entries that the system model (or the soft-timer
+// routing) calls, written into the call record as the calls that raised them.
+// Entries nested in one of its own steps (announced back by the arbitration model)
+// are left out.
+int gChoiceModelNesting = 0;
+void RecordChoiceModelEntry(const hmi_model::TraceEntry& e, hmi_model::TracePoint point) {
+  if (std::strcmp(e.model, "hmi_warnings_apps_model") != 0) return;
+  if (point == hmi_model::TracePoint::kEnd) {
+    --gChoiceModelNesting;
+    return;
+  }
+  if (gChoiceModelNesting++ != 0) return;
+  static const char* const kButtons[] = {"Down", "Left", "Ok", "Right", "Up"};
+  std::string call = "hmi_warnings_apps_model_";
+  switch (e.event) {
+    case 0: call += "evEnter()"; break;
+    case 1: call += "evExit()"; break;
+    case 19: call += "evRefresh()"; break;
+    case 21: call += "evUnitsChanged()"; break;
+    case 23: call += "evLanguageChanged()"; break;
+    default:
+      if (e.event >= 9 && e.event <= 18)
+        call += std::string("ev") + kButtons[(e.event - 9) % 5] + "Button(" + (e.event < 14 ? "1" : "0") + ")";
+      else
+        call += "event(" + std::to_string(e.event) + ")";
+  }
+  hmi_standin::Record(call);
+}
+
 class SystemModel : public ::testing::Test {
  protected:
   void SetUp() override {
     LogicTestReset();  // data model, soft timers, frames and call record
     hmi_system_model_resetEvent();
     hmi_system_model_initialize();
+    hmi_ent_model_resetEvent();
+    hmi_ent_model_initialize();
+    hmi_nav_model_resetEvent();
+    hmi_nav_model_initialize();
+    hmi_phone_model_resetEvent();
+    hmi_phone_model_initialize();
+    // The choice pop-up model running, as after its start.
+    hmi_warnings_apps_model_chart();
+    hmi_warnings_apps_model_evStart();
+    hmi_standin::Clear();
+    LogicTestClearQueuedFrames();
     hmi_model::TraceClear();
+    gChoiceModelNesting = 0;
+    hmi_model::SetTraceObserver(RecordChoiceModelEntry);
   }
-  void TearDown() override { LogicTestReset(); }
+  void TearDown() override {
+    hmi_model::SetTraceObserver(nullptr);
+    LogicTestReset();
+  }
 
   // The chart stepped once and started, as at initialisation complete; forgets
   // what the start did.
@@ -71,10 +120,15 @@ class SystemModel : public ::testing::Test {
     return out;
   }
   // The events the warnings arbitration model was sent.
+  // (not those the choice pop-up model relays to it).
   static std::vector<int> WarningEvents() {
     std::vector<int> out;
+    int insideChoiceModel = -1;  // depth of the choice model's entry running, -1 none
     for (std::size_t i = 0; i < hmi_model::TraceSize(); ++i) {
       const hmi_model::TraceEntry e = hmi_model::TraceAt(i);
+      if (insideChoiceModel >= 0 && e.depth <= insideChoiceModel) insideChoiceModel = -1;
+      if (insideChoiceModel >= 0) continue;
+      if (std::strcmp(e.model, "hmi_warnings_apps_model") == 0) insideChoiceModel = e.depth;
       if (std::strcmp(e.model, "hmi_warnings_zandar_model") == 0) out.push_back(e.event);
     }
     return out;
@@ -84,8 +138,21 @@ class SystemModel : public ::testing::Test {
     HmiWrnSetModeMask(mode);
     HmiWrnSetActive(22, on ? 1 : 0);
   }
-  // The whole-chart events raised by the gestures (their sub-charts run at depth 0).
-  static std::vector<int> Gestures() { return Events(1); }
+  // The whole-chart events raised by the gestures (their sub-charts run at depth 0),
+  // without those of the right-hand, driver-assistance and call pop-up regions.
+  static std::vector<int> Gestures() {
+    std::vector<int> out;
+    for (int e : Events(1))
+      if (e != 76 && e != 93 && e != 107) out.push_back(e);
+    return out;
+  }
+  // The same for the main-screen and intro events.
+  static std::vector<int> MainEvents() {
+    std::vector<int> out;
+    for (int e : Events(1))
+      if (e == 74 || e == 77 || e == 78) out.push_back(e);
+    return out;
+  }
   // Frames queued, as "0xID [bytes]".
   static std::vector<std::string> Frames() {
     std::vector<std::string> out;
@@ -205,7 +272,10 @@ TEST_F(SystemModel, IgnitionAndWelcomeStateChooseTheMainScreen) {
       if (s.welcome_point) hmi_system_model_evWelcomePoint();
     }
     EXPECT_THAT(Calls("HmiViewClusterModeSet"), ElementsAreArray(c.modes)) << c.name;
-    EXPECT_THAT(Frames(), ElementsAreArray(c.frames)) << c.name;
+    std::vector<std::string> frames;  // without the page-memory frames of the pages that open
+    for (const std::string& f : Frames())
+      if (f.rfind("0x8004", 0) != 0 && f.rfind("0x8048", 0) != 0) frames.push_back(f);
+    EXPECT_THAT(frames, ElementsAreArray(c.frames)) << c.name;
     EXPECT_EQ(hmi_sys::gChart.main, c.main) << c.name;
   }
 }
@@ -213,10 +283,10 @@ TEST_F(SystemModel, IgnitionAndWelcomeStateChooseTheMainScreen) {
 TEST_F(SystemModel, TheIntroEndsWithIntroOverThenTheSwitchToTheLeftHandPages) {
   Start();
   Refresh(2, 8);
-  EXPECT_THAT(Events(1), ElementsAre(78));
+  EXPECT_THAT(MainEvents(), ElementsAre(78));
   hmi_model::TraceClear();
   Refresh(2, 9);
-  EXPECT_THAT(Events(1), ElementsAre(77, 74));
+  EXPECT_THAT(MainEvents(), ElementsAre(77, 74));
   EXPECT_THAT(Calls("HmiViewOdometerShow"), ElementsAre("HmiViewOdometerShow(1)", "HmiViewOdometerShow(1)",
                                                          "HmiViewOdometerShow(1)"));
 }
@@ -233,11 +303,20 @@ TEST_F(SystemModel, ASwitchToTheCurrentScreenRunsNoExitOrEntry) {
 // ---- self-test region and the buttons under its cover -------------------------------
 
 TEST_F(SystemModel, AbnormalVoltageCoversNoConfigurationAndTheButtonsUntilBothEnd) {
+  // The two covering screens' calls (each refresh with the ignition off also
+  // hides the info pop-up of the right-hand area).
+  const auto Covers = [] {
+    std::vector<std::string> out;
+    for (const std::string& c : hmi_standin::Calls())
+      if (c.rfind("HmiViewAbnormalVoltageScreenSet", 0) == 0 || c.rfind("HmiViewNoConfigScreenSet", 0) == 0)
+        out.push_back(c);
+    return out;
+  };
   Start();
   u8AbnormalVoltage = 1;
   u8NoConfig = 1;
   for (int refresh = 0; refresh < 3; ++refresh) Refresh(0, 0);
-  EXPECT_THAT(Calls("HmiView"), ElementsAre("HmiViewAbnormalVoltageScreenSet(1)"))
+  EXPECT_THAT(Covers(), ElementsAre("HmiViewAbnormalVoltageScreenSet(1)"))
       << "the screen that still fits is kept, refresh after refresh";
   hmi_system_model_lhButton(2, 1);
   EXPECT_EQ(hmi_system_model_isLhOkHeld(), 0);
@@ -245,12 +324,12 @@ TEST_F(SystemModel, AbnormalVoltageCoversNoConfigurationAndTheButtonsUntilBothEn
   Forget();
   u8AbnormalVoltage = 0;
   Refresh(0, 0);
-  EXPECT_THAT(Calls("HmiView"), ElementsAre("HmiViewAbnormalVoltageScreenSet(0)", "HmiViewNoConfigScreenSet(1)"));
+  EXPECT_THAT(Covers(), ElementsAre("HmiViewAbnormalVoltageScreenSet(0)", "HmiViewNoConfigScreenSet(1)"));
   EXPECT_THAT(Gestures(), IsEmpty());
   Forget();
   u8NoConfig = 0;
   Refresh(0, 0);
-  EXPECT_THAT(Calls("HmiView"), ElementsAre("HmiViewNoConfigScreenSet(0)"));
+  EXPECT_THAT(Covers(), ElementsAre("HmiViewNoConfigScreenSet(0)"));
   EXPECT_THAT(Gestures(), ElementsAre(99, 15, 101, 19, 97, 23, 98, 27, 100, 31));
   hmi_system_model_lhButton(2, 1);
   EXPECT_EQ(hmi_system_model_isLhOkHeld(), 1);
@@ -282,9 +361,7 @@ TEST_F(SystemModel, TheSelfTestShowsItsThreePicturesForASecondEachThenEndsItself
   EXPECT_EQ(u8SelfTestStatus, 0);
   EXPECT_THAT(Events(0), ElementsAre(105));
   EXPECT_THAT(Events(1), ElementsAre(103));
-  EXPECT_THAT(Calls("hmi_"), ElementsAre("hmi_warnings_apps_model_softTimerExpired(21)",
-                                         "hmi_etm_zandar_model_softTimerExpired(21)",
-                                         "hmi_eol_model_evExit()",
+  EXPECT_THAT(Calls("hmi_"), ElementsAre("hmi_eol_model_evExit()",
                                          "hmi_warnings_apps_model_evRefresh()"));
   EXPECT_THAT(WarningEvents(), ElementsAre(15)) << "the warnings resumed";
   Forget();
@@ -382,20 +459,16 @@ TEST_F(SystemModel, SoftTimersReachTheirOwnersInTheRoutingOrder) {
     std::vector<int> events;
   };
   const Row rows[] = {
-      {16, "hmi_warnings_apps_model_softTimerExpired",
-       {"hmi_warnings_apps_model_softTimerExpired(16)"}, {}},
-      {17, nullptr,
-       {"hmi_warnings_apps_model_softTimerExpired(17)",
-        "hmi_etm_zandar_model_softTimerExpired(17)",
-        "hmi_ent_model_softTimerExpired(17)"},
-       {}},
-      {21, nullptr,
-       {"hmi_warnings_apps_model_softTimerExpired(21)",
-        "hmi_etm_zandar_model_softTimerExpired(21)"},
-       {105}},
+      // The choice model's own: its count-down step and refresh, no one else asked.
+      {16, nullptr, {"hmi_warnings_apps_model_evRefresh()"}, {}},
+      {17, nullptr, {}, {}},
+      {21, nullptr, {}, {105}},
+      // The test mode's own: it takes the timer, the owners after it are not asked.
+      {18, nullptr, {}, {}},
       {24, nullptr,
-       {"hmi_warnings_apps_model_softTimerExpired(24)",
-        "hmi_etm_zandar_model_softTimerExpired(24)"},
+       // the call pop-up closes (none shows: only the models are told, the
+       // navigation and entertainment models as their events 27 and 23, below)
+       {"HmiViewInfoPopupHide()"},
        {110}},
       {14, nullptr, {}, {92}},
       {9, nullptr, {}, {68}},
@@ -410,6 +483,9 @@ TEST_F(SystemModel, SoftTimersReachTheirOwnersInTheRoutingOrder) {
     EXPECT_THAT(Events(-1), ElementsAreArray(r.events)) << int(r.id);
     EXPECT_THAT(Frames(), IsEmpty()) << int(r.id);
     EXPECT_EQ(ModelEvents("hmi_settings_model"), r.id == 15 ? std::vector<int>{30} : std::vector<int>{}) << int(r.id);
+    EXPECT_EQ(ModelEvents("hmi_ent_model"), r.id == 24 ? std::vector<int>{23} : std::vector<int>{}) << int(r.id);
+    EXPECT_EQ(ModelEvents("hmi_nav_model"), r.id == 24 ? std::vector<int>{27} : std::vector<int>{}) << int(r.id);
+    EXPECT_THAT(ModelEvents("hmi_phone_model"), IsEmpty()) << int(r.id);
   }
 }
 
@@ -429,8 +505,8 @@ TEST_F(SystemModel, EveryLastScreenFrameCarriesAllSixStatuses) {
 }
 
 TEST_F(SystemModel, TheRememberedPageIsRestoredWhereItIsStillAvailable) {
-  // The remembered fuel page is asked of the economy model's stand-in; the remembered
-  // driver-assistance page (traffic-sign recognition) and vehicle settings page
+  // The remembered fuel page (instant economy) is available when its configuration
+  // byte is 1; the remembered driver-assistance page (traffic-sign recognition) and vehicle settings page
   // (Pelion information) are available when their configuration bytes are 1.
   struct Row {
     std::uint8_t remembered;
@@ -453,7 +529,10 @@ TEST_F(SystemModel, TheRememberedPageIsRestoredWhereItIsStillAvailable) {
   for (const Row& r : rows) {
     hmi_standin::Clear();
     const std::uint8_t available = r.available ? 1 : 0;
-    hmi_standin::SetResult("HmiFuelLastPageAvailable", r.remembered == 3 ? available : 0);
+    u8LastFuelPageStatus = 0;
+    u8FuelIFEConfig = r.remembered == 3 ? available : 0;
+    u8FuelHistoryConfig = 0;
+    u8AverageSpeedConfig = 0;
     u8LastDriverPageStatus = 2;
     u8StgTrafficSignRecogConfig = r.remembered == 4 ? available : 0;
     u8LastSettingsPageStatus = 0;

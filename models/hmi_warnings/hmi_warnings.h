@@ -1,7 +1,8 @@
 // The warnings: the constant property table of the 217 warnings, the status
 // manager that keeps their run-time status and the two telltale lists, the
 // evaluators that turn the vehicle's warning words into active warnings, the
-// telltale evaluators and composer, and the frames reported to the vehicle.
+// telltale evaluators and composer, the frames reported to the vehicle, and the
+// warning pop-ups: their contents, show and hide.
 //
 // Warning ids are 1..217 (0 = none). Everything runs in the HMI Logic Task and
 // takes no lock; the arbitration chart (hmi_warnings_zandar_model) drives it.
@@ -111,11 +112,18 @@ void HmiWrnPlayChime(void);
 void HmiWrnSendAcknowledge(void);
 void HmiWrnSendFohStopRunning(void);
 
-// ---- pop-ups (built elsewhere) -------------------------------------------------------
+// ---- pop-ups (hmi_wrn_popups.h has the records and the computed pop-ups) ------------
+
+// Before a plain pop-up's content: reports a door-ajar pop-up (0x8006, and its chime
+// 0x8005 when pending) or its end, sets the bottom state and starts the bar of a
+// timed pop-up. The hide always reports 0 and forgets the last reported id.
 
 void HmiWrnPopupShow(void);
 void HmiWrnPopupHide(void);
+// Builds and shows the content of warning id (1..217; the choice pop-ups 31, 32, 33
+// and 129 and other ids do nothing).
 void HmiWrnShowPopupContent(std::uint16_t id);
+// Re-fills the pop-ups that follow live data: 52, 54, 73, 74, 94, 96, 208.
 void HmiWrnRefreshLivePopup(std::uint16_t id);
 
 // ---- tests ----------------------------------------------------------------------------

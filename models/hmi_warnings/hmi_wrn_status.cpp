@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "hmi_warnings.h"
+#include "hmi_wrn_popups.h"
 #include "hmi_warnings_zandar_model/hmi_warnings_zandar_model.h"
 
 std::uint8_t u8WrnStatus[HMI_WRN_COUNT + 1] = {};
@@ -199,4 +200,5 @@ void HmiWrnResetForTest(void) {
   HmiWrnStatusResetForTest();
   HmiWrnEvaluatorsResetForTest();
   HmiWrnTelltalesResetForTest();
+  HmiWrnPopupsResetForTest();
 }

@@ -16,6 +16,7 @@
 
 #include "hmi_warnings.h"
 #include "hmi_warnings_apps_model/hmi_warnings_apps_model.h"
+#include "hmi_wrn_popups.h"
 #include "hmi_warnings_zandar_model.h"
 
 std::int32_t _sfEvent_hmi_warnings_zandar_model_ = hmi_model::kNoEvent;
@@ -84,6 +85,8 @@ void EnterDisplayed() {
   hmi_warnings_apps_model_evPopupChanged();
   if (HmiWrnPopupChoiceFlag() == 1) {
     S.displayed = DISP_CHOICE;
+    // Not a door-ajar pop-up: a door-ajar one it replaces is reported gone.
+    HmiWrnChoicePopupReport();
   } else {
     S.displayed = DISP_PLAIN;
     HmiWrnPopupShow();

@@ -39,8 +39,15 @@ class Arbitration : public WarningsTest {
   }
   void Collect(std::vector<std::string>& out) const {
     const std::string at = "t=" + std::to_string(tick_) + " ";
-    for (const std::string& c : Calls("HmiWrnShowPopupContent")) out.push_back(at + c);
+    for (const std::string& c : Shown()) out.push_back(at + c);
     for (const std::string& f : Frames()) out.push_back(at + f);
+  }
+  // The pop-ups put on screen since the last look, as "shown(<id>)".
+  static std::vector<std::string> Shown() {
+    std::vector<std::string> out;
+    for (const std::string& c : Calls("HmiViewWrn"))
+      if (c.find("Show(") != std::string::npos) out.push_back("shown(" + std::to_string(stWrnPopupID) + ")");
+    return out;
   }
   int tick_ = 0;
   int raised_ = 0;
@@ -51,13 +58,13 @@ TEST_F(Arbitration, TwoNewWarningsShowTwoSecondsEachWithTheirChimeThenRotateEver
   u8PowerSteeringWrn = 0x06;  // 17 and 18
   Refresh(kRun);
   hmi_warnings_zandar_model_evPopupAreaEnter();
-  EXPECT_THAT(Now(), ElementsAre("t=0 HmiWrnShowPopupContent(17)", "t=0 0x8005 01"));
-  EXPECT_THAT(RunTicks(100), ElementsAre("t=20 HmiWrnShowPopupContent(18)", "t=20 0x8005 01",
-                                         "t=60 HmiWrnShowPopupContent(17)", "t=100 HmiWrnShowPopupContent(18)"));
+  EXPECT_THAT(Now(), ElementsAre("t=0 shown(17)", "t=0 0x8005 01"));
+  EXPECT_THAT(RunTicks(100), ElementsAre("t=20 shown(18)", "t=20 0x8005 01",
+                                         "t=60 shown(17)", "t=100 shown(18)"));
   RunTicks(60);  // 18 at 100, 17 at 140
   hmi_warnings_zandar_model_evOkPressed();
   EXPECT_EQ(u8WrnStatus[17], HMI_WRN_ACTIVE | HMI_WRN_ACKNOWLEDGED);
-  EXPECT_THAT(Now(), ElementsAre("t=160 HmiWrnShowPopupContent(18)"));
+  EXPECT_THAT(Now(), ElementsAre("t=160 shown(18)"));
   EXPECT_THAT(RunTicks(200), IsEmpty()) << "18 stays alone";
   EXPECT_EQ(stWrnPopupID, 18);
 }
@@ -67,7 +74,7 @@ TEST_F(Arbitration, ATimedWarningStaysForItsDisplayTimeEvenAfterItsBitClears) {
   u16TransmissionWrn = 1u << 13;  // 183, 30 s
   Refresh(kRun);
   hmi_warnings_zandar_model_evPopupAreaEnter();
-  EXPECT_THAT(Now(), ElementsAre("t=0 HmiWrnShowPopupContent(183)")) << "no chime";
+  EXPECT_THAT(Now(), ElementsAre("t=0 shown(183)")) << "no chime";
   RunTicks(50);
   u16TransmissionWrn = 0;
   Refresh(kRun);
@@ -87,9 +94,9 @@ TEST_F(Arbitration, DisplayTimeAndTwoSecondsEndingInOneTickFireOnePerTick) {
   u8PowerSteeringWrn = 0x02;         // 17
   Refresh(kRun);
   hmi_warnings_zandar_model_evPopupAreaEnter();
-  EXPECT_THAT(Now(), ElementsAre("t=0 HmiWrnShowPopupContent(17)", "t=0 0x8005 01"));
+  EXPECT_THAT(Now(), ElementsAre("t=0 shown(17)", "t=0 0x8005 01"));
   // 17 for two seconds, then 109 with its chime, its display time ending with the two-second timer.
-  EXPECT_THAT(RunTicks(39), ElementsAre("t=20 HmiWrnShowPopupContent(109)", "t=20 0x8005 03"));
+  EXPECT_THAT(RunTicks(39), ElementsAre("t=20 shown(109)", "t=20 0x8005 03"));
   ASSERT_EQ(stWrnPopupID, 109);
   hmi_model::TraceClear();
   RunTicks(2);  // ticks 40 and 41
@@ -106,16 +113,17 @@ TEST_F(Arbitration, AcknowledgementFrames) {
   u8W298_status = 1;                     // 54
   Refresh(kRun);
   hmi_warnings_zandar_model_evPopupAreaEnter();
-  EXPECT_THAT(Now(), ElementsAre("t=0 HmiWrnShowPopupContent(54)", "t=0 0x8005 0D"));
+  EXPECT_THAT(Now(), ElementsAre("t=0 shown(54)", "t=0 0x8005 0D"));
   hmi_warnings_zandar_model_evOkPressed();  // 54 acknowledged, 94 next
-  EXPECT_THAT(Now(), ElementsAre("t=0 HmiWrnShowPopupContent(94)", "t=0 0x805A 00", "t=0 0x8005 03"));
+  EXPECT_THAT(Now(), ElementsAre("t=0 shown(94)", "t=0 0x805A 00", "t=0 0x8005 03"));
   hmi_warnings_zandar_model_evOkPressed();
   EXPECT_THAT(Now(), ElementsAre("t=0 0x803F 01"));
   RunTicks(20);  // no more new warnings
   // Shown again on request (as the settings menu asks) and acknowledged again.
   HmiWrnRequestShow(94);
   Refresh(kRun);
-  EXPECT_THAT(Now(), ElementsAre("t=20 HmiWrnShowPopupContent(94)", "t=20 0x8005 03"));
+  EXPECT_THAT(Now(), ElementsAre("t=20 shown(94)", "t=20 shown(94)", "t=20 0x8005 03"))
+      << "built, then its count-down refreshed by the same refresh";
   hmi_warnings_zandar_model_evOkPressed();
   EXPECT_THAT(Now(), ElementsAre("t=20 0x803F 01")) << "every acknowledgement of 94 is sent";
   // A warning that is not allowed cannot be acknowledged: 94 again, then the ignition off.
@@ -214,15 +222,15 @@ TEST_F(Arbitration, LeavingTheAreaHidesThePopupAndTheSequenceWaitsForTheNextOpen
   hmi_warnings_zandar_model_evPopupAreaEnter();
   RunTicks(20);  // 17 seen
   hmi_warnings_zandar_model_evPopupAreaExit();
-  EXPECT_THAT(Calls("HmiWrnPopup"), ElementsAre("HmiWrnPopupHide()"));
+  EXPECT_THAT(Calls("HmiViewWrnHide"), ElementsAre("HmiViewWrnHide()"));
   EXPECT_EQ(gState.seq, hmi_wrn_chart::SEQ_IDLE_LEFT);
   EXPECT_EQ(gData.display.running, 0);
   Forget();
   u8PowerSteeringWrn = 0x06;
   Refresh(kRun);  // 18 selected only when the area opens
-  EXPECT_THAT(Calls("HmiWrnShowPopupContent"), IsEmpty());
+  EXPECT_THAT(Shown(), IsEmpty());
   hmi_warnings_zandar_model_evPopupAreaEnter();
-  EXPECT_THAT(Calls("HmiWrnShowPopupContent"), ElementsAre("HmiWrnShowPopupContent(18)"));
+  EXPECT_THAT(Shown(), ElementsAre("shown(18)"));
 }
 
 }  // namespace

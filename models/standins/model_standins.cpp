@@ -1,13 +1,7 @@
-// Stand-ins for the twelve logic models and their interface code.
+// Stand-ins for the logic models not built yet and their interface code.
 #include <string>
 
-#include "hmi_classic_model/hmi_classic_model.h"
-#include "hmi_economy_model/hmi_economy_model.h"
-#include "hmi_ent_model/hmi_ent_model.h"
 #include "hmi_eol_model/hmi_eol_model.h"
-#include "hmi_etm_zandar_model/hmi_etm_zandar_model.h"
-#include "hmi_phone_model/hmi_phone_model.h"
-#include "hmi_warnings_apps_model/hmi_warnings_apps_model.h"
 #include "hmi_warnings.h"
 #include "standin_format.h"
 #include "standin_record.h"
@@ -46,45 +40,7 @@ using hmi_standin::Result;
   STANDIN_VOID(m##_chart)                                  \
   STANDIN_VOID(m##_evStart)
 
-STANDIN_MODEL(hmi_warnings_apps_model)
-STANDIN_MODEL(hmi_classic_model)
-STANDIN_MODEL(hmi_economy_model)
 STANDIN_MODEL(hmi_eol_model)
-STANDIN_MODEL(hmi_etm_zandar_model)
-STANDIN_MODEL(hmi_ent_model)
-
-// Warnings.
-STANDIN_RESULT_1(std::uint8_t, hmi_warnings_apps_model_softTimerExpired, std::uint8_t)
-STANDIN_VOID(hmi_warnings_apps_model_evRefresh)
-STANDIN_VOID(hmi_warnings_apps_model_evEnter)
-STANDIN_VOID(hmi_warnings_apps_model_evExit)
-STANDIN_VOID(hmi_warnings_apps_model_evUnitsChanged)
-STANDIN_VOID(hmi_warnings_apps_model_evLanguageChanged)
-STANDIN_VOID_1(hmi_warnings_apps_model_evOkButton, std::uint8_t)
-STANDIN_VOID_1(hmi_warnings_apps_model_evUpButton, std::uint8_t)
-STANDIN_VOID_1(hmi_warnings_apps_model_evDownButton, std::uint8_t)
-STANDIN_VOID_1(hmi_warnings_apps_model_evLeftButton, std::uint8_t)
-STANDIN_VOID_1(hmi_warnings_apps_model_evRightButton, std::uint8_t)
-STANDIN_VOID(hmi_warnings_apps_model_evPopupChanged)
-// Warning pop-ups.
-STANDIN_VOID(HmiWrnPopupShow)
-STANDIN_VOID(HmiWrnPopupHide)
-STANDIN_VOID_1(HmiWrnShowPopupContent, std::uint16_t)
-STANDIN_VOID_1(HmiWrnRefreshLivePopup, std::uint16_t)
-
-// Trip and fuel economy.
-STANDIN_VOID(hmi_classic_model_evTimer)
-STANDIN_RESULT(std::uint8_t, hmi_classic_model_isResetActive)
-STANDIN_VOID_2(hmi_classic_model_tripDataChanged, std::uint8_t, std::uint8_t)
-STANDIN_VOID_1(HmiTripTimerStart, std::uint16_t)
-STANDIN_VOID(HmiTripTimerStop)
-STANDIN_VOID(hmi_economy_model_evTimer)
-STANDIN_VOID_1(hmi_economy_model_fuelDataChanged, std::uint8_t)
-STANDIN_RESULT(std::uint8_t, hmi_economy_model_isResetActive)
-STANDIN_RESULT(std::uint8_t, HmiFuelMenuAvailable)
-STANDIN_VOID_1(HmiFuelTimerStart, std::uint16_t)
-STANDIN_VOID(HmiFuelTimerStop)
-STANDIN_RESULT(std::uint8_t, HmiFuelLastPageAvailable)
 
 // End-of-line.
 STANDIN_VOID_3(hmi_eol_model_evColor, std::uint8_t, std::uint8_t, std::uint8_t)
@@ -93,26 +49,3 @@ STANDIN_VOID_1(hmi_eol_model_evScreen, std::uint8_t)
 STANDIN_VOID_3(hmi_eol_model_evShift, std::uint8_t, std::int32_t, std::int32_t)
 STANDIN_VOID(HmiEolCreateLayer)
 
-// Engineering test mode.
-STANDIN_VOID(hmi_etm_zandar_model_evRefresh)
-STANDIN_VOID(hmi_etm_zandar_model_evUnitsChanged)
-STANDIN_VOID_1(hmi_etm_zandar_model_timerExpired, std::uint8_t)
-STANDIN_RESULT_1(std::uint8_t, hmi_etm_zandar_model_softTimerExpired, std::uint8_t)
-STANDIN_VOID_2(HmiEtmTimerStart, std::uint8_t, std::uint32_t)
-STANDIN_VOID_1(HmiEtmTimerStop, std::uint8_t)
-STANDIN_VOID_1(hmi_etm_zandar_model_setIgnState, std::uint8_t)
-STANDIN_RESULT(std::uint8_t, hmi_etm_zandar_model_isActive)
-STANDIN_VOID(hmi_etm_zandar_model_evEnter)
-STANDIN_VOID(hmi_etm_zandar_model_evExit)
-STANDIN_VOID_1(hmi_etm_zandar_model_input, std::uint8_t)
-
-// Entertainment.
-STANDIN_VOID(hmi_ent_model_evCmdComplete)
-STANDIN_VOID(hmi_ent_model_evDataChanged)
-STANDIN_VOID_1(hmi_ent_model_evListBrowser, std::uint8_t)
-STANDIN_RESULT(std::uint8_t, hmi_ent_model_isPopupShown)
-STANDIN_RESULT_1(std::uint8_t, hmi_ent_model_softTimerExpired, std::uint8_t)
-
-// The list browser's requests (phone and entertainment menu).
-STANDIN_VOID_1(HmiInfoListRequest, std::uint8_t)
-STANDIN_VOID_2(HmiInfoListEntryRequest, std::uint8_t, std::uint8_t)

@@ -157,6 +157,57 @@ void HmiViewWrnFuelStateSet(const tGfxWrnFuelState* state) {
                                      " rtt4Mode=" + Num(state->rtt4Mode) + "}");
 }
 
+void HmiViewWrnPopupShow(const tWrnPopupText* p) {
+  if (p == nullptr) return Call("HmiViewWrnPopupShow", "null");
+  Call("HmiViewWrnPopupShow", "{icon=" + Num(p->icon) + " line=[" + Text(p->line[0], 30) + " " + Text(p->line[1], 30) +
+                                  " " + Text(p->line[2], 30) + "] bottomState=" + Num(p->bottomState) +
+                                  " backgroundDeck=" + Num(p->backgroundDeck) + "}");
+}
+
+void HmiViewWrnLines4Show(const tWrnPopupText4* p) {
+  if (p == nullptr) return Call("HmiViewWrnLines4Show", "null");
+  Call("HmiViewWrnLines4Show", "{line=[" + Text(p->line[0], 30) + " " + Text(p->line[1], 30) + " " +
+                                   Text(p->line[2], 30) + " " + Text(p->line[3], 30) +
+                                   "] bottomState=" + Num(p->bottomState) +
+                                   " backgroundDeck=" + Num(p->backgroundDeck) + "}");
+}
+
+void HmiViewWrnIconLinesShow(const tWrnPopupIconText* p) {
+  if (p == nullptr) return Call("HmiViewWrnIconLinesShow", "null");
+  Call("HmiViewWrnIconLinesShow", "{icon=" + Num(p->icon) + " line=[" + Text(p->line[0], 30) + " " +
+                                      Text(p->line[1], 30) + " " + Text(p->line[2], 30) + " " +
+                                      Text(p->line[3], 30) + "] backgroundDeck=" + Num(p->backgroundDeck) + "}");
+}
+
+void HmiViewWrnChoiceShow(const tWrnPopupChoice* p) {
+  if (p == nullptr) return Call("HmiViewWrnChoiceShow", "null");
+  Call("HmiViewWrnChoiceShow",
+       "{icon=" + Num(p->icon) + " headline=" + Text(p->headline, 30) + " line1=" + Text(p->line1, 30) +
+           " line1Status=" + Num(p->line1Status) + " line1Prefix=" + Num(p->line1Prefix) +
+           " line2=" + Text(p->line2, 30) + " line2Status=" + Num(p->line2Status) +
+           " line2Prefix=" + Num(p->line2Prefix) + " bottom=" + Text(p->bottom, 30) +
+           " cursor=" + Num(p->cursor) + " backgroundDeck=" + Num(p->backgroundDeck) + "}");
+}
+
+void HmiViewWrnDimmingShow(const tWrnDimming* p) {
+  if (p == nullptr) return Call("HmiViewWrnDimmingShow", "null");
+  Call("HmiViewWrnDimmingShow",
+       "{text=" + Text(p->text, 30) + " variant=" + Num(p->variant) + " level=" + Num(p->level) + "}");
+}
+
+void HmiViewWrnBeltMinderShow(const tGfxRbmWarning* p) {
+  if (p == nullptr) return Call("HmiViewWrnBeltMinderShow", "null");
+  std::string seats;
+  for (std::uint32_t s : p->seat) seats += " " + Num(s);
+  Call("HmiViewWrnBeltMinderShow", "{headline=" + Text(p->headline, 30) + " backgroundDeck=" +
+                                       Num(p->backgroundDeck) + " seatLayout=" + Num(p->seatLayout) +
+                                       " beltCount=" + Num(p->beltCount) + " seat=[" + seats.substr(1) + "]}");
+}
+
+void HmiViewWrnHide(void) { Call("HmiViewWrnHide"); }
+
+void HmiViewWrnProgressStart(std::uint32_t durationMs) { Call("HmiViewWrnProgressStart", Num(durationMs)); }
+
 // ---- settings pages ----------------------------------------------------------------
 
 void HmiViewSettingsListShow(const tGfxSettingsMenu* m, std::uint32_t transition) {
@@ -254,6 +305,13 @@ void HmiViewDasUpdate(const tGfxDasScreen* d) {
 
 void HmiViewDasHide(void) { Call("HmiViewDasHide"); }
 
+void HmiViewEtmLinesShow(const tGfxEtmLines* l) {
+  if (l == nullptr) return Call("HmiViewEtmLinesShow", "null");
+  Call("HmiViewEtmLinesShow",
+       "{line=[" + Text(l->line[0], 30) + " " + Text(l->line[1], 30) + " " + Text(l->line[2], 30) + "]}");
+}
+void HmiViewEtmHide(void) { Call("HmiViewEtmHide"); }
+
 void HmiViewRhsSecondaryScaleSet(std::uint32_t value) { Call("HmiViewRhsSecondaryScaleSet", Num(value)); }
 void HmiViewTextLayoutSet(std::int32_t layout) { Call("HmiViewTextLayoutSet", Num(layout)); }
 std::int32_t HmiViewAbnormalVoltageScreenSet(std::uint32_t on) {
@@ -266,7 +324,7 @@ std::int32_t HmiViewNoConfigScreenSet(std::uint32_t on) {
   return static_cast<std::int32_t>(hmi_standin::Result("HmiViewNoConfigScreenSet"));
 }
 
-// ---- navigation, info pop-ups, submenus and the phone pages ----------------------
+// ---- right-hand pages: entertainment, navigation, submenus, phone, info pop-ups ---
 
 namespace {
 
@@ -281,6 +339,36 @@ std::string Lines(const tGfxInfoListLine* l, int n) {
 }
 
 }  // namespace
+
+void HmiViewEntSourceShow(const tGfxEntSourcePage* p) {
+  if (p == nullptr) return Call("HmiViewEntSourceShow", "null");
+  Call("HmiViewEntSourceShow", "{" + Head(p->head) + " mode=" + Num(p->mode) + " headline=" + Text(p->headline, 30) +
+                                   " bottom=" + Text(p->bottom, 30) + " icon=" + Num(p->icon) +
+                                   " sourcePart1=" + Text(p->sourcePart1, 30) +
+                                   " sourcePart2=" + Text(p->sourcePart2, 30) + " line=[" + Text(p->line[0], 30) +
+                                   " " + Text(p->line[1], 30) + " " + Text(p->line[2], 30) + " " +
+                                   Text(p->line[3], 30) + "]}");
+}
+
+void HmiViewEntMenuShow(const tGfxEntertainmentMenu* m) {
+  if (m == nullptr) return Call("HmiViewEntMenuShow", "null");
+  std::string rows;
+  for (const tGfxEntMenuRow& r : m->row)
+    rows += " {" + Text(r.text, 30) + " bands=[" + Text(r.band[0], 30) + " " + Text(r.band[1], 30) + " " +
+            Text(r.band[2], 30) + "] status=" + Num(r.status) + "}";
+  Call("HmiViewEntMenuShow", "{" + Head(m->head) + " headline=" + Text(m->headline, 30) +
+                                 " bottom=" + Text(m->bottom, 30) + " cursorRow=" + Num(m->cursorRow) +
+                                 " bandMark=" + Num(m->bandMark) + " rows=[" + rows + " ]}");
+}
+
+void HmiViewEntMessageShow(const tGfxEntMessage* p) {
+  Call("HmiViewEntMessageShow", p == nullptr ? "null" : "{" + Head(p->head) + " headline=" + Text(p->headline, 30) + "}");
+}
+
+void HmiViewEntMessage2Show(const tGfxEntMessage* p) {
+  Call("HmiViewEntMessage2Show",
+       p == nullptr ? "null" : "{" + Head(p->head) + " headline=" + Text(p->headline, 30) + "}");
+}
 
 void HmiViewNavGuidanceShow(const tGfxNavGuidance* p) {
   if (p == nullptr) return Call("HmiViewNavGuidanceShow", "null");
@@ -330,7 +418,9 @@ void HmiViewInfoPopupChoiceShow(const tGfxInfoPopupChoice* p) {
                                          Text(p->choice1, 30) + " choice2=" + Text(p->choice2, 30) + " selected=" +
                                          Num(p->selected) + " bottom=" + Text(p->bottom, 30) + "}");
 }
-void HmiViewInfoPopupWaitShow(const wchar_t* text) { Call("HmiViewInfoPopupWaitShow", Text(text, 30)); }
+void HmiViewInfoPopupWaitShow(const wchar_t* text) {
+  Call("HmiViewInfoPopupWaitShow", text == nullptr ? "null" : Text(text, 30));
+}
 void HmiViewInfoPopupDestinationShow(const wchar_t lines[2][30]) {
   if (lines == nullptr) return Call("HmiViewInfoPopupDestinationShow", "null");
   Call("HmiViewInfoPopupDestinationShow", Text(lines[0], 30) + " " + Text(lines[1], 30));

@@ -20,7 +20,7 @@
 #include "egl_render.h"
 #include "egl_video.h"
 #include "kernel/physmem/physmem.h"
-#include "scene_stand_in.h"
+#include "scene_error_view.h"
 #include "scene_target.h"
 #include "soc/core/intc.h"
 #include "testing/drv_fake_window.h"
@@ -41,7 +41,7 @@ class RenderCoreTest : public ::testing::Test {
     setenv("HMI_ROOT", HMI_TEST_ROOT, 0);  // the font engine reads the linked font there
     soc::reset_for_test();
     soc::set_step_mode(true);
-    scene_stand_in::clear_errors();
+    scene_error_view::clear_errors();
     hmi_extents_count = 0;
     eglRegs = {};
     eglMaxListConsumed = 0;
@@ -290,7 +290,7 @@ TEST_F(RenderCoreTest, OverflowedListIsSubmittedEmptyAndTheLayerRedrawnWhole) {
     EXPECT_EQ(egl_ListAlloc(eglGC.list, 0), nullptr);  // every later reservation fails
   });
   // Each failed reservation reports, the end words too.
-  const auto errors = scene_stand_in::errors();
+  const auto errors = scene_error_view::errors();
   ASSERT_EQ(errors.size(), 3u);
   for (const auto& e : errors) EXPECT_EQ(e, "ERROR - Out of room in render list -- increase render list size!");
 
@@ -315,7 +315,7 @@ TEST_F(RenderCoreTest, OverflowedListIsSubmittedEmptyAndTheLayerRedrawnWhole) {
   window_->settle();
   EXPECT_EQ(eglLayer[0].front.load(), 1u);
   EXPECT_EQ(eglLayer[0].draw, 0u);
-  scene_stand_in::clear_errors();
+  scene_error_view::clear_errors();
 
   // The next redraw draws the layer whole (no copy words) and asks nothing more.
   std::vector<Damage> next = {{0, hmi_extents[0]}};
@@ -325,7 +325,7 @@ TEST_F(RenderCoreTest, OverflowedListIsSubmittedEmptyAndTheLayerRedrawnWhole) {
   window_->settle();
   EXPECT_EQ(eglLayer[0].front.load(), 0u);
   EXPECT_EQ(hmi_extents_count, 0);
-  EXPECT_TRUE(scene_stand_in::errors().empty());
+  EXPECT_TRUE(scene_error_view::errors().empty());
   EXPECT_EQ(eglMaxListConsumed, 10001);
 }
 
@@ -336,7 +336,7 @@ TEST_F(RenderCoreTest, ZeroWordsNeverFailBeforeOverflow) {
     EXPECT_NE(egl_ListAlloc(eglGC.list, static_cast<uint32_t>(eglGC.list->wordsLeft) - 2), nullptr);
     EXPECT_NE(egl_ListAlloc(eglGC.list, 0), nullptr);
   });
-  EXPECT_TRUE(scene_stand_in::errors().empty());
+  EXPECT_TRUE(scene_error_view::errors().empty());
   EXPECT_EQ(eglMaxListConsumed, 10000);
 }
 

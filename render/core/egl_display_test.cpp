@@ -21,7 +21,7 @@
 #include "egl_gc.h"
 #include "egl_render.h"
 #include "egl_video.h"
-#include "scene_stand_in.h"
+#include "scene_error_view.h"
 #include "scene_target.h"
 #include "soc/core/intc.h"
 #include "soc/core/regbus.h"
@@ -249,7 +249,7 @@ TEST_F(DisplayTest, OverflowedFrameIsNeverShownAndIsRepairedByTheNextRedraw) {
   model.fills[kTop].push_back({100, 60, 400, 300, 0x83E0});
   redraw(kTop, {{100, 60, 400, 300, 0}}, model, [&] { egl_ListAlloc(gc_->list, 10001); });
   run_watching();
-  EXPECT_FALSE(scene_stand_in::errors().empty());
+  EXPECT_FALSE(scene_error_view::errors().empty());
   ASSERT_EQ(hmi_extents_count, 1);
   ASSERT_EQ(hmi_extentLayer[0], kTop);
   const SceneRect r = hmi_extents[0];
@@ -386,7 +386,7 @@ TEST_F(DisplayTest, SoakEveryPictureIsAFullRedraw) {
   EXPECT_EQ(matched, pictures.size()) << "pictures that equal no full redraw";
   EXPECT_EQ(fnv(display::latest_picture().rgb), frames.back());
   EXPECT_TRUE(soc::faults().empty());
-  EXPECT_TRUE(scene_stand_in::errors().empty());
+  EXPECT_TRUE(scene_error_view::errors().empty());
 }
 
 }  // namespace

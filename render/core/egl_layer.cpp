@@ -165,7 +165,14 @@ int egl_Open() {
 int egl_Close() {
   while (eglRenderActive.load() != 0) drv_wait_vblank();
   drv_display_enable(0, 0);
-  for (uint32_t i = 0; i < EGL_LISTS; ++i) drv_video_free(&eglRender[i].memory);
+  for (uint32_t i = 0; i < EGL_LISTS; ++i) {
+    drv_video_free(&eglRender[i].memory);
+    // The lists have run: their glyph-lock arrays hold no lock any more.
+    std::free(eglRender[i].glyphRefs);
+    eglRender[i].glyphRefs = nullptr;
+    eglRender[i].refCount = 0;
+    eglRender[i].refCapacity = 0;
+  }
   for (uint32_t i = 0; i < EGL_LAYERS; ++i) {
     EglLayer& L = eglLayer[i];
     if (!L.inUse) continue;
@@ -199,10 +206,13 @@ int egl_SelectLayer(int16_t layer) {
 // ---------------------------------------------------------------------------
 // Frames
 
+int32_t eglFailFrameLayer = -1;
+
 int egl_BeginFrame(EglGC* gc) {
   if (gc == nullptr || gc->layer == nullptr) return 0;
   EglLayer& L = *gc->layer;
   const int32_t li = layer_index(&L);
+  if (li >= 0 && li == eglFailFrameLayer) return -1;
   const int16_t el = static_cast<int16_t>(L.extentLayer);
 
   // Hand over a list that was closed outside an update.

@@ -70,6 +70,9 @@ extern std::atomic<uint32_t> eglRenderActive;  // 0 idle, 1 running, 2 waiting f
 extern std::atomic<uint8_t> eglUpdateActive;
 extern int32_t eglMaxListConsumed;
 extern uint32_t eglInit;
+// Test hook: opening a render list on this layer fails before anything is
+// built (-1: never).
+extern int32_t eglFailFrameLayer;
 
 // Render lists.
 uint32_t* egl_ListAlloc(EglRenderList* list, uint32_t n);

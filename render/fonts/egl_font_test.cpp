@@ -19,7 +19,7 @@
 
 #include "egl_render.h"
 #include "reference_shaping.h"
-#include "scene_stand_in.h"
+#include "scene_error_view.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ class FontLayer : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("HMI_ROOT", HMI_TEST_ROOT, 1);
-    scene_stand_in::clear_errors();
+    scene_error_view::clear_errors();
     eglRenderActive = 0;
     ASSERT_EQ(startFontEngine(), 0);
     for (int i = 0; i < kSceneFonts; ++i) ASSERT_EQ(egl_LoadFont(0, hmi_fonts[i].name), font_of(i));
@@ -426,12 +426,12 @@ TEST_F(FontLayer, ABandFullOfLockedCellsLeavesTheGlyphUndrawn) {
             "    Texture not wide enough to hold all characters needed for the flush\n"
             "EGL_STATUS_ERROR - Out of room in font texture\n"
             "FAILED - egl_FontCreateDDB\n");
-  const std::vector<std::string> errors = scene_stand_in::errors();
+  const std::vector<std::string> errors = scene_error_view::errors();
   EXPECT_EQ(errors, std::vector<std::string>{"Out of room in font texture"});
   ASSERT_NO_FATAL_FAILURE(expect_band(2));
 
   // While lists are pending, the search waits for them to release their glyphs.
-  scene_stand_in::clear_errors();
+  scene_error_view::clear_errors();
   eglRenderActive = 1;
   std::thread engine([&] {
     std::this_thread::sleep_for(30ms);
@@ -445,7 +445,7 @@ TEST_F(FontLayer, ABandFullOfLockedCellsLeavesTheGlyphUndrawn) {
   ASSERT_NE(s, nullptr);
   EXPECT_NE(s->texture, kEglGlyphNotRendered);
   EXPECT_NE(waited.find("    Checked entire list -- waiting one VSync\n"), std::string::npos);
-  EXPECT_TRUE(scene_stand_in::errors().empty());
+  EXPECT_TRUE(scene_error_view::errors().empty());
   ASSERT_NO_FATAL_FAILURE(expect_band(2));
   expect_cell(2, s);
 }

@@ -16,7 +16,8 @@
 #include "image_test_support.h"
 #include "kernel/physmem/physmem.h"
 #include "scene_damage.h"
-#include "scene_stand_in.h"
+#include "scene_error_view.h"
+#include "scene_error_view.h"
 #include "soc/display/display.h"
 
 namespace image_test {
@@ -332,7 +333,7 @@ TEST_F(DrawImageTest, BlendsBeyondTheWorkBitmapsAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(c.t, nullptr);
-    scene_stand_in::clear_errors();
+    scene_error_view::clear_errors();
     begin();
     egl_SetAlpha(gc_, 50);
     EXPECT_EQ(draw_at(c.t, 0, 0), -1);
@@ -612,7 +613,7 @@ TEST_F(DrawImageTest, SegmentMismatchIsRefused) {
     EglBitmap fake = *t;
     DrvVideoBuffer& b = c.colour ? fake.colour : fake.alpha;
     b.physical = (draw ^ 0x4000000u) & ~0x3Fu;
-    scene_stand_in::clear_errors();
+    scene_error_view::clear_errors();
     begin();
     mark();
     EXPECT_EQ(draw_at(&fake, 10, 10), -1);

@@ -13,7 +13,7 @@
 #include "display_test_support.h"
 #include "drv_display.h"
 #include "kernel/physmem/physmem.h"
-#include "scene_stand_in.h"
+#include "scene_error_view.h"
 #include "scene_target.h"
 #include "soc/core/intc.h"
 #include "soc/core/regbus.h"
@@ -240,6 +240,6 @@ uint8_t ImageTest::alpha_at(const EglBitmap* t, uint32_t x, uint32_t y) {
   return reinterpret_cast<const uint8_t*>(t->alpha.virt)[size_t{y} * pa + x];
 }
 
-std::vector<std::string> ImageTest::errors() const { return scene_stand_in::errors(); }
+std::vector<std::string> ImageTest::errors() const { return scene_error_view::errors(); }
 
 }  // namespace image_test

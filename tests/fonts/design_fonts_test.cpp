@@ -7,7 +7,6 @@
 // HMI_UPDATE_GOLDEN=1 writes the golden picture anew (review it before keeping
 // it). Every run writes its picture to the build tree.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <chrono>
 #include <cstdio>
@@ -25,7 +24,7 @@
 #include "egl_render.h"
 #include "hmi_text.h"
 #include "scene_damage.h"
-#include "scene_stand_in.h"
+#include "scene_error_view.h"
 #include "soc/core/intc.h"
 #include "soc/core/regbus.h"
 #include "soc/display/display.h"
@@ -41,41 +40,6 @@ constexpr uint32_t kWhite = 0xFFFF;
 constexpr int kLeft = 12;
 constexpr int kGap = 12;
 
-std::vector<uint8_t> read_png(const std::string& path, int* w, int* h) {
-  std::vector<uint8_t> rgb;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return rgb;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return {};
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  png_set_strip_16(png);
-  png_set_palette_to_rgb(png);
-  png_set_gray_to_rgb(png);
-  png_set_strip_alpha(png);
-  png_read_update_info(png, info);
-  *w = static_cast<int>(png_get_image_width(png, info));
-  *h = static_cast<int>(png_get_image_height(png, info));
-  if (png_get_rowbytes(png, info) != static_cast<size_t>(*w) * 3) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return {};
-  }
-  rgb.resize(static_cast<size_t>(*w) * *h * 3);
-  std::vector<png_bytep> rows(*h);
-  for (int y = 0; y < *h; ++y) rows[y] = &rgb[static_cast<size_t>(y) * *w * 3];
-  png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
-  return rgb;
-}
-
 uint8_t grey(const std::vector<uint8_t>& rgb, int x, int y) {
   const uint8_t* p = &rgb[(static_cast<size_t>(y) * kW + x) * 3];
   return std::max(p[0], std::max(p[1], p[2]));
@@ -88,7 +52,7 @@ void expect_matches_golden(const display::Picture& picture, const char* golden_p
     GTEST_SKIP() << "golden picture written to " << golden_path;
   }
   int gw = 0, gh = 0;
-  const std::vector<uint8_t> golden = read_png(golden_path, &gw, &gh);
+  const std::vector<uint8_t> golden = display_test::read_png(golden_path, &gw, &gh);
   ASSERT_EQ(gw, kW);
   ASSERT_EQ(gh, kH);
 
@@ -192,7 +156,7 @@ class DesignFonts : public ::testing::Test {
     display::Picture picture = display::latest_picture();
     EXPECT_TRUE(display::save_png(picture, actual_path));
     EXPECT_TRUE(soc::faults().empty());
-    EXPECT_TRUE(scene_stand_in::errors().empty());
+    EXPECT_TRUE(scene_error_view::errors().empty());
     return picture;
   }
 

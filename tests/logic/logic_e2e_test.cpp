@@ -17,32 +17,16 @@
 #include <vector>
 
 #include "hmi_process.h"
+#include "hmi_text.h"
+#include "logic_e2e.h"
+#include "standin_format.h"
 
 using ::testing::HasSubstr;
 
 namespace {
 
 using hmi_e2e::Lines;
-
-// One hmi process in a folder of its own (target root, trace, logs), with the
-// part-number files of images 1 and 3 and a control socket.
-class Hmi : public hmi_e2e::HmiProcess {
- public:
-  Hmi(const std::string& scenario, std::vector<std::string> env) : HmiProcess("/tmp/hmi_e2e_XXXXXX") {
-    mkdir((dir() + "/root/part_number").c_str(), 0700);
-    std::ofstream(dir() + "/root/part_number/ifs1_part_number.txt") << "sw_part_number=ABCDEFGHIJKLMNOPQRST";
-    std::ofstream(dir() + "/root/part_number/ifs3_part_number.txt") << "sw_part_number=IMAGE3,rom_part_number=R3";
-    socket_ = dir() + "/vehicle.sock";
-    env.push_back("HMI_VEHICLE_SOCKET=" + socket_);
-    Start(HMI_BINARY, scenario, std::move(env));
-  }
-  std::vector<std::string> Calls() const { return CallLog(); }
-  // One command through the control socket's client.
-  std::string Ask(const std::string& command) const { return hmi_e2e::AskVehicle(HMI_VEHICLE_CTL, socket_, command); }
-
- private:
-  std::string socket_;
-};
+using hmi_logic_e2e::Hmi;
 
 std::string Scenario(const char* name) { return std::string(HMI_E2E_SCENARIOS) + "/" + name; }
 
@@ -57,13 +41,6 @@ std::ptrdiff_t IndexOf(const std::vector<std::string>& calls, const std::string&
     if (calls[i].find(call) != std::string::npos) return static_cast<std::ptrdiff_t>(i);
   return -1;
 }
-
-#define REQUIRE_FULL_PROCESS(hmi)                        \
-  do {                                                   \
-    ASSERT_TRUE((hmi).started());                        \
-    const std::string missing = (hmi).Missing();         \
-    if (!missing.empty()) GTEST_SKIP() << missing;       \
-  } while (0)
 
 TEST(LogicEndToEnd, ShippedStartScenarioCompletesTheHandshake) {
   Hmi hmi(HMI_START_SCENARIO, {});
@@ -160,7 +137,7 @@ TEST(LogicEndToEnd, FramesBeforeTheWelcomeStillPutAaBefore55AndTheTicksWaitForIt
   const auto welcome = IndexOf(calls, "start-up animation at its start value");
   // The warnings arbitration model, which the 100-ms tick drives, starts (and hides
   // its pop-up) only after INIT_DATA 0xAA.
-  const auto warnings_start = IndexOf(calls, "HmiWrnPopupHide()");
+  const auto warnings_start = IndexOf(calls, "HmiViewWrnHide()");
   ASSERT_NE(welcome, -1);
   ASSERT_NE(warnings_start, -1) << "the warnings start after INIT_DATA 0xAA";
   EXPECT_GT(warnings_start, welcome);
@@ -186,4 +163,118 @@ TEST(LogicEndToEnd, AHeldButtonIsReplayedAfterTheRefreshBeforeTheDisplayIsOn) {
   EXPECT_LE(entries[start + 2].tick, TickOf(calls[on])) << "the press comes before the display is on";
 }
 
+// The recorded call without its tick.
+std::string CallOf(const std::string& line) {
+  const auto space = line.find(' ');
+  return line.rfind("t=", 0) == 0 && space != std::string::npos ? line.substr(space + 1) : line;
+}
+
+// Entry id in language index as a view stand-in records a field of `limit`
+// characters: the status texts must carry exactly the table's wording.
+std::string Wording(std::uint32_t id, std::uint8_t language, std::uint8_t limit) {
+  EXPECT_TRUE(HmiTextSetLanguage(language));
+  wchar_t text[8] = {};
+  HmiTextGet(id, text, limit);
+  return hmi_standin::Text(text, limit);
+}
+
+// A language status from the vehicle micro switches the running process: the
+// text layout is set, then the compass, odometer and distance-to-empty texts
+// on show are redrawn in the new language. The start scenario leaves heading
+// east (compass text 731), the units in miles (text 543) and vehicle type 0,
+// whose distance-to-empty layout is 8 when the miles word reads "mi" and 2
+// when it does not.
+TEST(LogicEndToEnd, ALanguageStatusSwitchesTheTextsOnShow) {
+  Hmi hmi(HMI_START_SCENARIO, {"HMI_STANDIN_SKIP_TICKS=1"});
+  REQUIRE_FULL_PROCESS(hmi);
+  ASSERT_THAT(hmi.Ask("wait INIT_DATA value=0x55 within 30000"), HasSubstr("ok seen"));
+  // The start frames are no longer repeated, so none sets the language back.
+  ASSERT_TRUE(hmi.WaitFor("scenario: done", 30000)) << hmi.Stdout();
+
+  struct Case {
+    int status;
+    std::uint8_t language;  // the text language the status names
+    int layout;
+    int dteLayout;
+  };
+  const Case cases[] = {
+      {1, 1, 4, 8},    // German
+      {15, 20, 7, 2},  // Arabic, the right-to-left layout
+      {16, 15, 4, 2},  // Chinese (Simplified)
+      {40, 11, 4, 8},  // unknown: English (United States)
+  };
+  std::string previous_compass = Wording(731, 0, 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("language status " + std::to_string(c.status));
+    const std::string compass = Wording(731, c.language, 3);
+    const std::string units = Wording(543, c.language, 4);
+    // Otherwise a redraw in the old language would pass.
+    ASSERT_NE(compass, previous_compass);
+    previous_compass = compass;
+
+    const std::size_t from = hmi.Calls().size();
+    ASSERT_THAT(hmi.Ask("set SETTINGS_DATA u8StgLanguageStatus=" + std::to_string(c.status)), HasSubstr("ok"));
+    std::vector<std::string> calls;
+    for (int waited = 0; waited < 10000; waited += 50) {
+      const std::vector<std::string> log = hmi.Calls();
+      calls.clear();
+      for (std::size_t i = from; i < log.size(); ++i) calls.push_back(CallOf(log[i]));
+      if (IndexOf(calls, "HmiViewDteSet(") != -1) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const auto layout = IndexOf(calls, "HmiViewTextLayoutSet(");
+    const auto compass_at = IndexOf(calls, "HmiViewCompassTextSet(");
+    const auto odometer_at = IndexOf(calls, "HmiViewOdometerSet(");
+    const auto dte_at = IndexOf(calls, "HmiViewDteSet(");
+    ASSERT_NE(layout, -1) << "no layout call";
+    ASSERT_NE(dte_at, -1) << "no redraw";
+    EXPECT_EQ(calls[layout], "HmiViewTextLayoutSet(" + std::to_string(c.layout) + ")");
+    // The redraw comes after the switch, in the order compass, odometer, distance to empty.
+    EXPECT_LT(layout, compass_at);
+    EXPECT_LT(compass_at, odometer_at);
+    EXPECT_LT(odometer_at, dte_at);
+    EXPECT_EQ(calls[compass_at], "HmiViewCompassTextSet(" + compass + ")");
+    EXPECT_EQ(calls[odometer_at], "HmiViewOdometerSet({text=\"12345.6\" prefix=\" \" units=" + units + "})");
+    EXPECT_THAT(calls[dte_at], HasSubstr(" layout=" + std::to_string(c.dteLayout) + "}"));
+  }
+}
+
 }  // namespace
+
+// Waits up to ms until a line of the stand-in call log holds the call.
+bool WaitForCall(const Hmi& hmi, const std::string& call, int ms) {
+  for (int waited = 0; waited <= ms; waited += 50) {
+    if (IndexOf(hmi.Calls(), call) >= 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// The engineering test mode's entry gesture made by hand: the left-hand OK button held
+// while the ignition goes from accessory to run, and for five seconds more; the
+// vehicle reports the driving phase, in which the test mode takes the message centre.
+TEST(LogicEndToEnd, TheEntryGestureShowsTheTestModeAndAccessoryEndsIt) {
+  Hmi hmi(HMI_START_SCENARIO, {"HMI_STANDIN_SKIP_TICKS=1"});
+  REQUIRE_FULL_PROCESS(hmi);
+  ASSERT_TRUE(hmi.WaitFor("scenario: done", 30000)) << hmi.Stdout();
+  EXPECT_EQ(hmi.Ask("set WELCOME_DATA u8WelcomeState=9"), "ok\n");
+  EXPECT_EQ(hmi.Ask("set POWER_DATA u8SysIgnPosition=1"), "ok\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(hmi.Ask("set LH_BUTTON_DATA u8SysLHBtnOk=1"), "ok\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  hmi.Ask("mark");
+  EXPECT_EQ(hmi.Ask("set POWER_DATA u8SysIgnPosition=2"), "ok\n");
+  // The held OK runs the trip page's reset, which keeps the message centre busy: the
+  // test mode, armed after 5 s, shows once the button is released, and the release
+  // must come within 3 s of the arming or the hold ends the test mode again.
+  std::this_thread::sleep_for(std::chrono::milliseconds(6000));
+  EXPECT_EQ(hmi.Ask("set LH_BUTTON_DATA u8SysLHBtnOk=0"), "ok\n");
+  EXPECT_THAT(hmi.Ask("wait ETM_START_CMD value=1 within 5000"), HasSubstr("ok seen")) << hmi.Stdout();
+  EXPECT_TRUE(WaitForCall(hmi, "HmiViewEtmLinesShow({line=[\"ENGINEERING\" \"TEST MODE\" \" \"]})", 2000));
+  // Back to accessory, and the vehicle's phase with it: the message centre goes home.
+  hmi.Ask("mark");
+  EXPECT_EQ(hmi.Ask("set WELCOME_DATA u8WelcomeState=0"), "ok\n");
+  EXPECT_EQ(hmi.Ask("set POWER_DATA u8SysIgnPosition=1"), "ok\n");
+  EXPECT_THAT(hmi.Ask("wait ETM_END_CMD value=1 within 5000"), HasSubstr("ok seen")) << hmi.Stdout();
+  EXPECT_TRUE(WaitForCall(hmi, "HmiViewEtmHide()", 2000));
+}

@@ -51,28 +51,25 @@ TEST_F(Cluster, AVehicleTypeChangeRescalesTheGaugesAndTellsTripAndFuelInOrder) {
   CompleteInit();
   Send("GAUGE_DATA", {{"sFuelLevel_value", 700}, {"sFuelLevel_state", 1}});
   hmi_standin::Clear();
-  hmi_standin::SetResult("HmiFuelMenuAvailable", 1);
-  Send("HMI_CONFIG_DATA", {{"u8VehicleTypeConfig", 1}, {"u8ICPlantConfigUnits", 1}});
-  EXPECT_THAT(Notes(), ElementsAre("hmi_economy_model_fuelDataChanged(0)", "hmi_classic_model_tripDataChanged(0, 0)",
-                                   "hmi_classic_model_tripDataChanged(1, 0)",
+  Send("HMI_CONFIG_DATA", {{"u8VehicleTypeConfig", 1}, {"u8ICPlantConfigUnits", 1}, {"u8AverageSpeedConfig", 1}});
+  EXPECT_THAT(Notes(), ElementsAre("hmi_economy_model_fuelDataChanged(0)", "hmi_classic_model_evTripDistance(0)",
+                                   "hmi_classic_model_evTripDistance(1)",
                                    "HmiViewFuelGaugeUpdate({value=670 scaleMode=0 pointerState=1})",
                                    "HmiViewTempGaugeUpdate({value=0 scaleMode=0 pointerState=0})", "<dte>",
+                                   "hmi_economy_model_fuelDataChanged(0)",  // the average-speed page configured
                                    "hmi_settings_model_evDataChanged()", "HmiViewRhsSecondaryScaleSet(0)",
                                    "hmi_system_model_evFuelEconomyMenuConfig()", "hmi_settings_model_evDataChanged()"));
   hmi_standin::Clear();
-  hmi_standin::SetResult("HmiFuelMenuAvailable", 1);
-  Send("HMI_CONFIG_DATA", {{"u8VehicleTypeConfig", 1}, {"u8ICPlantConfigUnits", 1}});
+  Send("HMI_CONFIG_DATA", {{"u8VehicleTypeConfig", 1}, {"u8ICPlantConfigUnits", 1}, {"u8AverageSpeedConfig", 1}});
   EXPECT_THAT(Notes(), ElementsAre("hmi_settings_model_evDataChanged()")) << "nothing changed";
   hmi_standin::Clear();
-  hmi_standin::SetResult("HmiFuelMenuAvailable", 1);
   Send("HMI_CONFIG_DATA", {{"u8VehicleTypeConfig", 1}, {"u8ICPlantConfigUnits", 1}, {"u8NoConfig", 1},
-                           {"u8EngineTypeConfig", 1}, {"u8FuelIFEConfig", 1}});
+                           {"u8EngineTypeConfig", 1}, {"u8FuelIFEConfig", 1}, {"u8AverageSpeedConfig", 1}});
   EXPECT_THAT(Notes(), ElementsAre("hmi_system_model_evRefresh()", "<redline>", "hmi_economy_model_fuelDataChanged(0)",
                                    "hmi_settings_model_evDataChanged()"));
 }
 
 TEST_F(Cluster, TheFuelMenuAvailabilityBeforeTheInitialisationIsTheOneAnnounced) {
-  hmi_standin::SetResult("HmiFuelMenuAvailable", 1);
   Send("HMI_CONFIG_DATA", {{"u8FuelIFEConfig", 1}});
   EXPECT_EQ(u8FuelEconomyMenuConfig, 1);
   EXPECT_EQ(u8LastFuelEconomyMenuConfig, 1);
@@ -187,7 +184,7 @@ TEST_F(Cluster, OdometerGroupChangesTellTheirOwnListeners) {
   hmi_standin::Clear();
   // Status only.
   Send("ODO_TRIP_DATA", {{"u8SysOdoUnits", 1}, {"u8SysOdoStatus", 2}});
-  EXPECT_THAT(Notes(), ElementsAre("hmi_classic_model_tripDataChanged(0, 0)", "hmi_classic_model_tripDataChanged(1, 0)",
+  EXPECT_THAT(Notes(), ElementsAre("hmi_classic_model_evTripDistance(0)", "hmi_classic_model_evTripDistance(1)",
                                    "hmi_economy_model_fuelDataChanged(0)", "<odometer>",
                                    "hmi_settings_model_evDataChanged()"));
   hmi_standin::Clear();
@@ -205,9 +202,9 @@ TEST_F(Cluster, EachTripFieldIsAnnouncedOnItsOwnChangeInTheTripModelsOrder) {
   Send("ODO_TRIP_DATA", {{"u8TripTimerAMinutes", 7}, {"u8TripTimerASeconds", 9}, {"u32TripFuelUsedB", 12},
                          {"u8TripAvgFuelBStatus", 1}, {"u8TripAvgSpeedAStatus", 1}, {"u8FEMetricUnitsConfig", 1},
                          {"u8TripAStatus", 3}, {"u32TripDistanceA", 0x12345678}});
-  EXPECT_THAT(Notes(), ElementsAre("hmi_classic_model_tripDataChanged(0, 0)", "hmi_classic_model_tripDataChanged(0, 1)",
-                                   "hmi_classic_model_tripDataChanged(0, 1)", "hmi_classic_model_tripDataChanged(0, 4)",
-                                   "hmi_classic_model_tripDataChanged(1, 3)", "hmi_classic_model_tripDataChanged(1, 2)",
+  EXPECT_THAT(Notes(), ElementsAre("hmi_classic_model_evTripDistance(0)", "hmi_classic_model_evTripTimer(0)",
+                                   "hmi_classic_model_evTripTimer(0)", "hmi_classic_model_evTripDistance(0)" /* average speed */,
+                                   "hmi_classic_model_evTripAvgFuel(1)" /* fuel used */, "hmi_classic_model_evTripAvgFuel(1)",
                                    "hmi_system_model_evUnitsChanged()"));
   EXPECT_EQ(u32TripDistanceA, 0x12345678u);
   EXPECT_EQ(u8TripAStatus, 3);

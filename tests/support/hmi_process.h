@@ -71,3 +71,12 @@ class HmiProcess {
 };
 
 }  // namespace hmi_e2e
+
+// In a GoogleTest test: fails when the process did not start, and skips the test
+// when the process cannot run the system end to end.
+#define REQUIRE_FULL_PROCESS(hmi)                  \
+  do {                                             \
+    ASSERT_TRUE((hmi).started());                  \
+    const std::string missing = (hmi).Missing();   \
+    if (!missing.empty()) GTEST_SKIP() << missing; \
+  } while (0)

@@ -299,6 +299,7 @@ class Design:
         self.fonts, self.brushes, self.patterns = {}, {}, {}
         self.transforms = {'identity': (0, [ONE, 0, 0, ONE, 0])}
         self.offsets = {}
+        self.palettes = {}
         self.assets = []
         self.objects = {}        # name -> Obj, in declaration order
         self.ids = {}
@@ -370,8 +371,25 @@ def parse(path):
                 where.fail('pattern kind must be one of %s' % ', '.join(PATTERN_KINDS))
             p.kind = PATTERN_KINDS[kind]
             p.image = parse_int(fl.get('image', '0xFFFFFFFF'), where, 'image', *U32)
+            p.bits = None
+            if fl.get('bits') is not None:
+                if fl.get('image') is not None:
+                    where.fail('a pattern has an image word or bits, not both')
+                p.bits = parse_ints(fl.get('bits'), where, 'bits', 8, 0, 255)
             fl.done()
             d.declare(d.patterns, name, p, where, 'pattern')
+        elif key == 'palette':
+            name, fl = named(args, where, 'palette')
+            pal = type('Palette', (), {})()
+            pal.where, pal.row = where, len(d.palettes)
+            text = fl.get('colours')
+            if text is None:
+                where.fail('a palette needs colours=#RRGGBB,...')
+            pal.colours = [parse_colour(c, where, 'colour') for c in text.split(',')]
+            if len(pal.colours) > 256 or 0xFFFFFFFF in pal.colours:
+                where.fail('a palette holds 1 to 256 colours #RRGGBB')
+            fl.done()
+            d.declare(d.palettes, name, pal, where, 'palette')
         elif key == 'transform':
             name, fl = named(args, where, 'transform')
             d.declare(d.transforms, name, (len(d.transforms), base_row(fl, where)), where, 'transform')
@@ -545,6 +563,10 @@ def parse_object(d, kind, args, where):
                             appendon=int(fl.flag('appendon')))
     elif t == 12:
         o.place = parse_ints(fl.get('place', '0,0,0,0'), where, 'place', 4)
+        o.art = None
+        art = fl.get('art')
+        if art is not None:
+            o.art = parse_art(d, art, fl, o.place, where)
     elif t == 13:
         o.clip = parse_ints(fl.get('clip', '0,0,0,0'), where, 'clip', 4)
     elif t == 24:
@@ -570,6 +592,61 @@ def parse_object(d, kind, args, where):
     d.ids[o.id] = o
     if o.parent is not None:
         o.parent.children.append(o)
+
+
+ART_DEPTH = {8: 1, 24: 2, 32: 3}
+
+
+def parse_art(d, art, fl, place, where):
+    """The pixels of a compiled raster, drawn by a small generator:
+    art=gradient:#TOP,#BOTTOM (24 or 32 bits), art=disc:#RRGGBB (32 bits, a disc
+    with soft edges on a transparent ground), art=bars (8 bits: one palette entry
+    per column band). depth= 8, 24 or 32; palette=NAME for depth 8."""
+    depth = parse_int(fl.get('depth', '24'), where, 'depth', 8, 32)
+    if depth not in ART_DEPTH:
+        where.fail('depth must be 8, 24 or 32')
+    x, y, w, h = place
+    if not 0 < w <= 2048 or not 0 < h <= 2048:
+        where.fail('a raster with pixels needs a size of 1 to 2048 in place=')
+    kind, _, rest = art.partition(':')
+    pal = None
+    if depth == 8:
+        if fl.get('palette') is None:
+            where.fail('an 8-bit raster needs a palette')
+        pal = d.lookup(d.palettes, fl.get('palette'), where, 'palette')
+    elif fl.get('palette') is not None:
+        where.fail('only 8-bit rasters have a palette')
+
+    def rgb(v):
+        return (v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF)
+
+    out = bytearray()
+    if kind == 'gradient' and depth in (24, 32):
+        parts = rest.split(',')
+        if len(parts) != 2:
+            where.fail('art=gradient:#TOP,#BOTTOM')
+        top, bottom = (rgb(parse_colour(c, where, 'colour')) for c in parts)
+        for row in range(h):
+            f = row / (h - 1) if h > 1 else 0.0
+            c = [int(round(top[k] + (bottom[k] - top[k]) * f)) for k in range(3)]
+            for _ in range(w):
+                out += bytes(c) if depth == 24 else bytes((c[2], c[1], c[0], 255))
+    elif kind == 'disc' and depth == 32:
+        r, g, b = rgb(parse_colour(rest, where, 'colour'))
+        cx, cy, rad = (w - 1) / 2.0, (h - 1) / 2.0, min(w, h) / 2.0
+        for row in range(h):
+            for col in range(w):
+                dist = math.hypot(col - cx, row - cy)
+                a = max(0.0, min(1.0, rad - dist))
+                out += bytes((b, g, r, int(round(a * 255))))
+    elif kind == 'bars' and depth == 8:
+        n = len(pal.colours)
+        for row in range(h):
+            out += bytes(min(n - 1, col * n // w) for col in range(w))
+    else:
+        where.fail('unknown art "%s" for depth %d (gradient:#A,#B for 24 or 32, disc:#C for 32, bars for 8)'
+                   % (art, depth))
+    return dict(depth=depth, kind=ART_DEPTH[depth], data=bytes(out), palette=pal)
 
 
 def object_ref(d, args, where, what):
@@ -831,7 +908,33 @@ def layout(d):
             d.names.append((o.skinname, o.first_slot, o.slot_count))
     d.names.sort(key=lambda n: n[0])
     d.roots = [o for o in dyn if o.parent is None]
+    build_bank(d)
     compute_geometry(d)
+
+
+def build_bank(d):
+    """Image bank 0: palettes, raster pixels and pattern images, each at an
+    offset that is a multiple of 64 (the image word is the offset)."""
+    bank = bytearray()
+
+    def put(data):
+        while len(bank) % 64:
+            bank.append(0)
+        off = len(bank)
+        bank.extend(data)
+        if len(bank) > 0x7FFFFF:
+            raise SourceError('%s: the image bank exceeds 8 MB' % d.path)
+        return off
+
+    for p in d.palettes.values():
+        p.image = put(b''.join(bytes((c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF)) for c in p.colours))
+    for o in d.rasters:
+        if o.type == 12 and o.art is not None:
+            o.art['image'] = put(o.art['data'])
+    for p in d.patterns.values():
+        if p.bits is not None:
+            p.image = put(b''.join(bytes(255 if (v >> (7 - k)) & 1 else 0 for k in range(8)) for v in p.bits))
+    d.bank = bytes(bank)
 
 
 def compute_geometry(d):
@@ -1080,11 +1183,15 @@ def emit_tables(d, name, source_name):
                         '.w = 0, .h = 0, .bitmap = nullptr, .mask = nullptr, .bitmapWord = 0, .pow2 = 9}  // %s'
                         % (kind - 0x10000, o.name))
         else:
-            rows.append('{.image = 0xFFFFFFFFu, .image2 = 0xFFFFFFFFu, .image3 = 0xFFFFFFFFu, '
-                        '.alphaImage = 0xFFFFFFFFu, .image5 = 0xFFFFFFFFu, .paletteId = -1, .paletteCount = 0, '
-                        '.desc = {}, .maskFlag = 0, .descWord = 0, .descHalf = 0, .kind = 0, .x = %d, .y = %d, '
+            art = o.art
+            image = '0x%08Xu' % art['image'] if art else '0xFFFFFFFFu'
+            pal = art['palette'] if art else None
+            rows.append('{.image = %s, .image2 = 0xFFFFFFFFu, .image3 = 0xFFFFFFFFu, '
+                        '.alphaImage = 0xFFFFFFFFu, .image5 = 0xFFFFFFFFu, .paletteId = %d, .paletteCount = %d, '
+                        '.desc = {}, .maskFlag = 0, .descWord = 0, .descHalf = 0, .kind = %d, .x = %d, .y = %d, '
                         '.w = %d, .h = %d, .bitmap = nullptr, .mask = nullptr, .bitmapWord = 0, .pow2 = 0}  // %s'
-                        % (*o.place, o.name))
+                        % (image, pal.row if pal else -1, len(pal.colours) if pal else 0,
+                           art['kind'] if art else 0, *o.place, o.name))
     w.table('SceneRaster hmi_rasters', rows, 'hmi_rasters_count')
     rows = ['{.path = %s, .capacity = 0, .raster = %d}  // %s' % (wide(o.path), o.raster, o.name) for o in d.images]
     w.table('SceneImageObj hmi_imageobjs', rows, 'hmi_imageobjs_count')
@@ -1110,6 +1217,13 @@ def emit_tables(d, name, source_name):
     rows = ['{.image = 0x%08Xu, .kind = %d, .bitmap = nullptr}  // %s' % (p.image, p.kind, n)
             for n, p in d.patterns.items()]
     w.table('ScenePattern hmi_patterns', rows, 'hmi_patterns_count')
+    rows = ['{.image = 0x%08Xu, .count = %d}  // %s' % (p.image, len(p.colours), n) for n, p in d.palettes.items()]
+    w.table('const ScenePalette hmi_palettes', rows, 'hmi_palettes_count')
+    L.append('alignas(64) const uint8_t hmi_imageBank0[%d] = {' % max(len(d.bank), 1))
+    for k in range(0, max(len(d.bank), 1), 24):
+        chunk = d.bank[k:k + 24] or b'\0'
+        L.append('    ' + ', '.join('%d' % v for v in chunk) + ',')
+    L += ['};', 'const uint32_t hmi_imageBank0_size = %d;' % len(d.bank), '']
     rows = ['{.a = %d, .b = %d, .c = %d, .d = %d, .angle = %d}  // %s' % (*v[1], n) for n, v in d.transforms.items()]
     w.table('const SceneBaseTrans hmi_basetrans', rows, 'hmi_basetrans_count')
     rows = ['{.tx = %d, .ty = %d, .px = %d, .py = %d}  // %s' % (*v[1], n) for n, v in d.offsets.items()]
@@ -1136,6 +1250,8 @@ def emit_ids(d, name, source_name):
         L.append('inline constexpr int16_t brush_%s = %d;' % (n, b.row))
     for n, p in d.patterns.items():
         L.append('inline constexpr int16_t pattern_%s = %d;' % (n, p.row))
+    for n, p in d.palettes.items():
+        L.append('inline constexpr int16_t palette_%s = %d;' % (n, p.row))
     for n, v in d.transforms.items():
         L.append('inline constexpr int16_t transform_%s = %d;' % (n, v[0]))
     for n, v in d.offsets.items():

@@ -56,6 +56,11 @@ class Refusals(unittest.TestCase):
         ('absolute path', 'image i id=3 in=g path="/images/a.png"\n', 5, 'not a plain relative ASCII path'),
         ('path going up', 'image i id=3 in=g path="images/../../a.png"\n', 5, 'not a plain relative ASCII path'),
         ('path not ASCII', 'image i id=3 in=g path="images/\u00e4.png"\n', 5, 'not a plain relative ASCII path'),
+        ('8-bit raster without palette', 'raster p id=3 in=g place=0,0,4,4 depth=8 art=bars\n', 5,
+         'an 8-bit raster needs a palette'),
+        ('art of another depth', 'raster p id=3 in=g place=0,0,4,4 depth=24 art=disc:#ffffff\n', 5,
+         'unknown art "disc:#ffffff" for depth 24'),
+        ('pattern bits short', 'pattern p kind=bitmap bits=1,2,3\n', 5, 'bits takes 8 numbers'),
         ('asset path', 'asset ../secret.txt\n', 5, 'not a plain relative ASCII path'),
     ]
 
@@ -72,6 +77,33 @@ class Refusals(unittest.TestCase):
         with tempfile.TemporaryDirectory() as d:
             rc, err = compile_text(HEAD + 'anim a\n  state g\n    at 0\n    at 131071\n', d)
             self.assertEqual((rc, err), (0, ''))
+
+
+class Bank(unittest.TestCase):
+    def test_palettes_pixels_and_patterns_lie_in_the_bank_at_their_image_words(self):
+        src = ('window width=100 height=50\npalette p colours=#102030,#405060\n'
+               'pattern h kind=bitmap bits=0x80,0,0,0,0,0,0,1\n'
+               'group g id=1\n  raster b id=2 in=g place=0,0,2,2 depth=8 palette=p art=bars\n'
+               '  raster c id=3 in=g place=0,0,1,2 depth=24 art=gradient:#ff0000,#0000ff\n')
+        d = dc.parse(self._write(src))
+        dc.layout(d)
+        pal, pat = d.palettes['p'], d.patterns['h']
+        self.assertEqual(d.bank[pal.image:pal.image + 6], bytes((0x10, 0x20, 0x30, 0x40, 0x50, 0x60)))
+        b, c = d.objects['b'], d.objects['c']
+        self.assertEqual(d.bank[b.art['image']:b.art['image'] + 4], bytes((0, 1, 0, 1)))
+        self.assertEqual(d.bank[c.art['image']:c.art['image'] + 6], bytes((255, 0, 0, 0, 0, 255)))
+        self.assertEqual(d.bank[pat.image:pat.image + 8], bytes((255, 0, 0, 0, 0, 0, 0, 0)))
+        self.assertEqual(d.bank[pat.image + 63], 255)
+        for word in (pal.image, pat.image, b.art['image'], c.art['image']):
+            self.assertEqual(word % 64, 0)
+
+    def _write(self, text):
+        d = tempfile.mkdtemp()
+        self.addCleanup(lambda: __import__('shutil').rmtree(d))
+        path = os.path.join(d, 'src.design')
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write(text)
+        return path
 
 
 class Output(unittest.TestCase):

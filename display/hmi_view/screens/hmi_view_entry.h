@@ -151,6 +151,62 @@ struct tGfxWrnFuelState {
 void HmiViewWrnRttSet(const tGfxRttIcons* icons);
 void HmiViewWrnFuelStateSet(const tGfxWrnFuelState* state);
 
+// Warning pop-up records: texts are 30 wide characters, zero-terminated; a line of
+// a single blank counts as blank.
+struct tWrnPopupText {
+  std::uint32_t icon;  // 0 = no icon
+  wchar_t line[3][30];
+  std::uint32_t bottomState;  // 0 or 1 sets the bottom deck; other values leave it
+  std::uint32_t backgroundDeck;
+};
+struct tWrnPopupText4 {
+  wchar_t line[4][30];
+  std::uint32_t bottomState;
+  std::uint32_t backgroundDeck;
+};
+struct tWrnPopupIconText {
+  std::uint32_t icon;
+  wchar_t line[4][30];  // a blank line 4 selects the three-line form
+  std::uint32_t backgroundDeck;
+};
+struct tWrnPopupChoice {
+  std::uint32_t icon;
+  wchar_t headline[30];
+  wchar_t line1[30];
+  std::uint32_t line1Status;  // 0 plain, other marked
+  std::uint32_t reserved1;
+  std::uint32_t line1Prefix;
+  wchar_t line2[30];
+  std::uint32_t line2Status;
+  std::uint32_t reserved2;
+  std::uint32_t line2Prefix;
+  wchar_t bottom[30];
+  std::uint32_t cursor;  // 1 or 2; 0 = none
+  std::uint32_t backgroundDeck;
+};
+struct tWrnDimming {
+  wchar_t text[30];
+  std::uint32_t variant;  // not shown
+  std::uint32_t level;
+};
+struct tGfxRbmWarning {
+  wchar_t headline[30];
+  std::uint32_t backgroundDeck;
+  std::uint32_t seatLayout;
+  std::uint32_t beltCount;
+  std::uint32_t seat[8];  // R1D, R1P, R2D, R2M, R2P, R3D, R3M, R3P
+};
+void HmiViewWrnPopupShow(const tWrnPopupText* popup);
+void HmiViewWrnLines4Show(const tWrnPopupText4* popup);
+void HmiViewWrnIconLinesShow(const tWrnPopupIconText* popup);
+void HmiViewWrnChoiceShow(const tWrnPopupChoice* popup);
+void HmiViewWrnDimmingShow(const tWrnDimming* popup);
+void HmiViewWrnBeltMinderShow(const tGfxRbmWarning* popup);
+// Hides the warning frame unless a fixed message holds it.
+void HmiViewWrnHide(void);
+// Restarts the display-time bar over the given milliseconds.
+void HmiViewWrnProgressStart(std::uint32_t durationMs);
+
 // ---- settings pages ----------------------------------------------------------------
 
 // The settings list page, filled by the settings menu engine.
@@ -267,6 +323,16 @@ struct tGfxDasScreen {
 void HmiViewDasUpdate(const tGfxDasScreen* screen);
 void HmiViewDasHide(void);
 
+// ---- engineering test mode page ----------------------------------------------------------
+
+// The three lines of the ETM page, each zero-terminated.
+struct tGfxEtmLines {
+  wchar_t line[3][30];
+};
+
+void HmiViewEtmLinesShow(const tGfxEtmLines* lines);
+void HmiViewEtmHide(void);
+
 // The speedometer's second scale: 0 none, 1 and 2 its two forms.
 void HmiViewRhsSecondaryScaleSet(std::uint32_t value);
 // Text layout 4 (left to right) or 7 (right to left).
@@ -275,15 +341,48 @@ void HmiViewTextLayoutSet(std::int32_t layout);
 // removes it; above 1 returns -1 and changes nothing, else 0.
 std::int32_t HmiViewAbnormalVoltageScreenSet(std::uint32_t on);
 std::int32_t HmiViewNoConfigScreenSet(std::uint32_t on);
-// ---- navigation, info pop-ups, submenus and the phone pages --------------------------
 
-// The frame words every right-hand page carries: arrows and bottom strip.
+// ---- right-hand pages: entertainment, navigation, submenus, phone, info pop-ups ------
+
+// Arrows and bottom deck of the infotainment frame, the head of every right-hand page.
 struct tGfxInfoNav {
   std::uint32_t leftArrow;
   std::uint32_t rightArrow;
   std::uint32_t upArrow;
   std::uint32_t downArrow;
   std::uint32_t bottomDeck;  // 1 = bottom strip with text
+};
+// One-line message page of the entertainment area.
+struct tGfxEntMessage {
+  tGfxInfoNav head;
+  wchar_t headline[30];
+};
+// Entertainment source page.
+struct tGfxEntSourcePage {
+  tGfxInfoNav head;
+  std::uint32_t reserved;
+  std::uint32_t mode;  // colour mode, COLOR_OFFSET added by the unit
+  wchar_t headline[30];
+  wchar_t bottom[30];
+  std::uint32_t icon;
+  wchar_t sourcePart1[30];
+  wchar_t sourcePart2[30];
+  wchar_t line[4][30];
+};
+struct tGfxEntMenuRow {
+  wchar_t text[30];
+  wchar_t band[3][30];
+  std::uint32_t status;  // 0 plain, 2 cannot be activated
+};
+// Entertainment source menu.
+struct tGfxEntertainmentMenu {
+  tGfxInfoNav head;
+  std::uint32_t reserved;
+  wchar_t headline[30];
+  wchar_t bottom[30];
+  std::uint32_t cursorRow;  // 1..4
+  std::uint32_t bandMark;   // 1..3
+  tGfxEntMenuRow row[4];
 };
 struct tGfxNavGuidance {
   tGfxInfoNav head;
@@ -304,7 +403,8 @@ struct tGfxInfoListLine {
   wchar_t text[30];
   std::uint32_t status;  // 0 plain, other shade 2
 };
-// Four-line submenu (phone menu and list, status screens).
+// Four-line submenu (entertainment status screens, phone menu and list, navigation
+// status screens).
 struct tGfxInfoSubmenu {
   std::uint32_t layout;
   std::uint32_t headlineDeck;
@@ -334,6 +434,7 @@ struct tGfxPhoneActiveCall {
   tGfxInfoListLine line[3];
   wchar_t bottom[30];
 };
+// Information pop-up over the right-hand area.
 struct tGfxInfoPopup {
   std::uint32_t status;  // colour of line 1
   std::uint32_t icon;    // 0 none
@@ -351,6 +452,10 @@ struct tGfxInfoPopupChoice {
   wchar_t bottom[30];
 };
 
+void HmiViewEntSourceShow(const tGfxEntSourcePage* page);
+void HmiViewEntMenuShow(const tGfxEntertainmentMenu* menu);
+void HmiViewEntMessageShow(const tGfxEntMessage* page);
+void HmiViewEntMessage2Show(const tGfxEntMessage* page);
 void HmiViewNavGuidanceShow(const tGfxNavGuidance* page);
 void HmiViewNavCompassShow(const tGfxNavCompass* page);
 void HmiViewInfoSubmenuShow(const tGfxInfoSubmenu* page);
@@ -359,6 +464,6 @@ void HmiViewPhoneCallShow(const tGfxPhoneActiveCall* page);
 void HmiViewPhoneDurationSet(const tGfxPhoneActiveCall* page);
 void HmiViewInfoPopupShow(const tGfxInfoPopup* popup);
 void HmiViewInfoPopupChoiceShow(const tGfxInfoPopupChoice* popup);
-void HmiViewInfoPopupWaitShow(const wchar_t* text);
+void HmiViewInfoPopupWaitShow(const wchar_t* text);  // 30 characters
 void HmiViewInfoPopupDestinationShow(const wchar_t lines[2][30]);
 void HmiViewInfoPopupHide(void);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "hmi_warnings.h"
+#include "hmi_warnings_apps_model/hmi_warnings_apps_model.h"
 #include "hmi_warnings_zandar_model/hmi_warnings_zandar_model.h"
 
 #include <mutex>
@@ -18,6 +19,21 @@ std::vector<QueuedFrame> g_frames;
 std::vector<QueuedFrame> LogicTestQueuedFrames() {
   std::lock_guard<std::mutex> guard(g_lock);
   return g_frames;
+}
+
+std::vector<std::string> LogicTestQueuedFramesText() {
+  std::vector<std::string> out;
+  for (const QueuedFrame& f : LogicTestQueuedFrames()) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X [", f.id);
+    std::string line = text;
+    for (std::size_t i = 0; i < f.data.size(); ++i) {
+      std::snprintf(text, sizeof text, i == 0 ? "%02X" : " %02X", f.data[i]);
+      line += text;
+    }
+    out.push_back(line + "]");
+  }
+  return out;
 }
 
 void LogicTestClearQueuedFrames() {
@@ -70,9 +86,11 @@ void LogicTestReset() {
   for (std::uint32_t& id : ulHmiOsTimerID) id = INVALID_DYNAMIC_ID;
   for (HmiSoftTimer& t : stHmiSoftTimerTbl) t = HmiSoftTimer{};
   HmiLogicInitHostReset();
-  // The warnings: arbitration chart inactive, every warning status back to its start.
+  // The warnings: arbitration and choice charts inactive, every warning status back to its start.
   hmi_warnings_zandar_model_resetEvent();
   hmi_warnings_zandar_model_initialize();
+  hmi_warnings_apps_model_resetEvent();
+  hmi_warnings_apps_model_initialize();
   HmiWrnResetForTest();
   LogicTestClearQueuedFrames();
   hmi_standin::Clear();
@@ -108,4 +126,15 @@ bool LogicTestPost(const std::vector<std::uint32_t>& message) {
 void LogicTestPostAllInitFrames() {
   for (nw_sil_frame_id id : nw_sil_init_frame_ids)
     LogicTestPost(LogicTestFrameMessage(id, std::vector<std::uint8_t>(nw_sil_frame_length(id), 0)));
+}
+
+void LogicTestOfferDriverAssistMenu(bool offered) {
+  const std::uint8_t config = offered ? 0 : 1;
+  for (std::uint8_t* c : {&u8StgKorvConfig, &u8StgBSMConfig, &u8StgFCWDistanceAlertConfig, &u8StgFCWSensitivityConfig,
+                          &u8StgCTAConfig, &u8StgACCConfig, &u8StgDASConfig, &u8StgHillStartAssistConfig,
+                          &u8StgLAModeConfig, &u8StgLAIntensityConfig, &u8StgFPAConfig, &u8StgRPAConfig,
+                          &u8StgTPMSConfig})
+    *c = config;
+  u8StgInformationAutoStartStopConfig = 0;
+  u8StgTrafficSignRecogConfig = 0;
 }

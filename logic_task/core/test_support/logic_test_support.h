@@ -21,6 +21,8 @@ std::vector<QueuedFrame> LogicTestQueuedFrames();
 void LogicTestClearQueuedFrames();
 // The same frames as text, each "0xID BB BB ..." (id and bytes in hex).
 std::vector<std::string> LogicTestQueuedFrameTexts();
+// The same frames as text, "0xID [01 02]" each.
+std::vector<std::string> LogicTestQueuedFramesText();
 
 // Puts the logic side back to its state at process start: every data-model
 // variable zero, the task, queue and timer ids 0xFFFF, no soft timer running,
@@ -40,3 +42,7 @@ std::vector<std::uint32_t> LogicTestWelcomeMessage(std::uint32_t type);
 bool LogicTestPost(const std::vector<std::uint32_t>& message);
 // Every one of the 34 initialisation frames, all signals 0.
 void LogicTestPostAllInitFrames();
+
+// Offers the driver-assist settings menu through one of its items, or fits none
+// of them.
+void LogicTestOfferDriverAssistMenu(bool offered);

@@ -10,6 +10,8 @@ namespace hmi_system_model_calls {
 namespace {
 
 const char* kModelName = "hmi_system_model";
+const char* kTripModel = "hmi_classic_model";
+const char* kFuelModel = "hmi_economy_model";
 
 std::string Button(const char* side, int button, int value) {
   return std::string("hmi_system_model_") + side + "Button(" + std::to_string(button) + ", " +
@@ -57,7 +59,7 @@ std::string EntryOf(std::int32_t event) {
   }
 }
 
-// The settings and driver assistance models' entries, the same way.
+// The settings, driver assistance and engineering test mode models' entries, the same way.
 std::string SettingsEntryOf(std::int32_t event) {
   static const int kButtonEvent[5][4] = {{18, 10, -1, 15}, {7, 9, -1, 12}, {6, 14, 13, 21}, {19, 17, -1, 16},
                                          {5, 8, -1, 11}};
@@ -149,6 +151,95 @@ std::string PhoneEntryOf(std::int32_t event) {
   }
 }
 
+// The entertainment model's entries, the same way.
+std::string EntEntryOf(std::int32_t event) {
+  static const int kButtonEvent[5] = {12, 8, 10, 11, 9};  // pressed; released + 5, held - 5
+  for (int b = 0; b < 5; ++b) {
+    if (event == kButtonEvent[b]) return "hmi_ent_model_button(" + std::to_string(b) + ", 1)";
+    if (event == kButtonEvent[b] + 5) return "hmi_ent_model_button(" + std::to_string(b) + ", 0)";
+    if (event == kButtonEvent[b] - 5) return "hmi_ent_model_button(" + std::to_string(b) + ", 3)";
+  }
+  switch (event) {
+    case hmi_model::kNoEvent: return "hmi_ent_model_chart()";
+    case 0: return "hmi_ent_model_evStart()";
+    case 1: return "hmi_ent_model_evEnter()";
+    case 2: return "hmi_ent_model_evExit()";
+    case 18: return "hmi_ent_model_evLanguageChanged()";
+    case 20: return "hmi_ent_model_evDataChanged()";
+    case 23: return "hmi_ent_model_evCallPopup(0)";
+    case 24: return "hmi_ent_model_softTimerExpired(25)";
+    case 25: return "hmi_ent_model_evCallPopup(1)";
+    case 26: return "hmi_ent_model_evListBrowser(3)";
+    case 27: return "hmi_ent_model_evCmdComplete()";
+    default: return "hmi_ent_model event " + std::to_string(event);
+  }
+}
+
+// The trip and fuel-economy models' button entry for their button events 3-17.
+std::string ModelButton(const char* model, std::int32_t event) {
+  // Within each group of five: down, left, OK, right, up; as button codes.
+  static const int kButton[5] = {1, 4, 2, 3, 0};
+  static const int kValue[3] = {3, 1, 0};
+  const int group = (event - 3) / 5;
+  return std::string(model) + "_button(" + std::to_string(kButton[(event - 3) % 5]) + ", " +
+         std::to_string(kValue[group]) + ")";
+}
+
+// The trip and fuel-economy models, by the entry that raises the event; a trip
+// value event names the first of the two kinds that raise it.
+std::string ModelEntryOf(const char* model, std::int32_t event) {
+  const bool trip = std::strcmp(model, kTripModel) == 0;
+  const std::string m = model;
+  if (event == hmi_model::kNoEvent) return m + "_chart()";
+  if (event >= 3 && event <= 17) return ModelButton(model, event);
+  switch (event) {
+    case 0: return m + "_evEnter()";
+    case 1: return m + "_evExit()";
+    case 2: return m + "_evStart()";
+    case 18: return m + "_evUnitsChanged()";
+    default: break;
+  }
+  if (trip) {
+    switch (event) {
+      case 19: return m + "_evTripDistance(0)";
+      case 20: return m + "_evTripDistance(1)";
+      case 21: return m + "_evTripAvgFuel(0)";
+      case 22: return m + "_evTripAvgFuel(1)";
+      case 23: return m + "_evTripTimer(0)";
+      case 24: return m + "_evTripTimer(1)";
+      case 27: return m + "_evTimer()";
+      case 28: return m + "_evLanguageChanged()";
+      default: break;
+    }
+  } else {
+    switch (event) {
+      case 19: return m + "_fuelDataChanged(0)";
+      case 23: return m + "_evTimer()";
+      case 24: return m + "_button(2, 6)";
+      case 29: return m + "_evLanguageChanged()";
+      default: break;
+    }
+  }
+  return m + " event " + std::to_string(event);
+}
+
+std::string EtmEntryOf(std::int32_t event) {
+  static const int kInputEvent[12] = {6, 5, 13, 11, 12, 14, 7, 10, 17, 15, 18, 16};
+  for (int code = 0; code < 12; ++code)
+    if (event == kInputEvent[code]) return "hmi_etm_zandar_model_input(" + std::to_string(code) + ")";
+  switch (event) {
+    case hmi_model::kNoEvent: return "hmi_etm_zandar_model_chart()";
+    case 0: return "hmi_etm_zandar_model_evStart()";
+    case 1: return "hmi_etm_zandar_model_evRefresh()";
+    case 2: return "hmi_etm_zandar_model_evExit()";
+    case 3: return "hmi_etm_zandar_model_evEnter()";
+    case 21: return "hmi_etm_zandar_model_softTimerExpired(18)";
+    case 22: return "hmi_etm_zandar_model_softTimerExpired(19)";
+    case 23: return "hmi_etm_zandar_model_evUnitsChanged()";
+    default: return "hmi_etm_zandar_model event " + std::to_string(event);
+  }
+}
+
 void Observe(const hmi_model::TraceEntry& entry, hmi_model::TracePoint point) {
   if (entry.depth != 0) return;
   std::string (*entryOf)(std::int32_t) = nullptr;
@@ -157,9 +248,12 @@ void Observe(const hmi_model::TraceEntry& entry, hmi_model::TracePoint point) {
   if (std::strcmp(entry.model, "hmi_das_model") == 0) entryOf = DasEntryOf;
   if (std::strcmp(entry.model, "hmi_nav_model") == 0) entryOf = NavEntryOf;
   if (std::strcmp(entry.model, "hmi_phone_model") == 0) entryOf = PhoneEntryOf;
-  if (entryOf == nullptr) return;
+  if (std::strcmp(entry.model, "hmi_ent_model") == 0) entryOf = EntEntryOf;
+  if (std::strcmp(entry.model, "hmi_etm_zandar_model") == 0) entryOf = EtmEntryOf;
+  const bool tripOrFuel = std::strcmp(entry.model, kTripModel) == 0 || std::strcmp(entry.model, kFuelModel) == 0;
+  if (entryOf == nullptr && !tripOrFuel) return;
   if (point == hmi_model::TracePoint::kBegin) {
-    hmi_standin::Record(entryOf(entry.event));
+    hmi_standin::Record(tripOrFuel ? ModelEntryOf(entry.model, entry.event) : entryOf(entry.event));
     hmi_standin::SetMuted(true);
   } else {
     hmi_standin::SetMuted(false);

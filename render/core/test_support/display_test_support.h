@@ -4,13 +4,16 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "egl_gc.h"
 
 namespace display_test {
 
 // Resets the simulated chip and display controller for one test: controller
-// installed, retraces manual, interrupts stepped, faults and stand-in errors
+// installed, retraces manual, interrupts stepped, faults and engine errors
 // cleared, no damage pending. The render layer is not opened.
 void reset_display();
 
@@ -26,5 +29,9 @@ void close_display();
 // retrace whenever a flip waits for one (fails the test if the ring does not go
 // idle); after_retrace, when given, runs after each retrace it steps.
 void run_lists(const std::function<void()>& after_retrace = nullptr);
+
+// Reads a PNG picture as 8-bit RGB rows (top to bottom) with its size; empty
+// when the file cannot be read.
+std::vector<uint8_t> read_png(const std::string& path, int* w, int* h);
 
 }  // namespace display_test
