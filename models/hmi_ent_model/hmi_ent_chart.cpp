@@ -384,21 +384,8 @@ void hmi_ent_model_evListBrowser(std::uint8_t listType) {
 void hmi_ent_model_evCmdComplete(void) { hmi_model::Broadcast(kModel, EV_CMD_COMPLETE, RunMenuAlone); }
 
 void hmi_ent_model_button(std::uint8_t button, std::uint8_t value) {
-  // Event offsets by button (0 up, 1 down, 2 OK, 3 right, 4 left): down 0, left 1,
-  // OK 2, right 3, up 4; held 3.., pressed 8.., released 13...
-  static constexpr std::int32_t kOffset[5] = {4, 0, 2, 3, 1};
-  if (button > 4) return;
-  std::int32_t base = 0;
-  if (value == 3) {
-    base = 3;
-  } else if (value == 1) {
-    base = 8;
-  } else if (value == 0) {
-    base = 13;
-  } else {
-    return;
-  }
-  const std::int32_t event = base + kOffset[button];
+  const std::int32_t event = hmi_model::ButtonEvent(button, value);
+  if (event == hmi_model::kNoEvent) return;
   if (hmi_ent_model_isPopupShown() != 0) {
     hmi_model::Broadcast(kModel, event, RunPopupAlone);
   } else {

@@ -4,6 +4,7 @@
 #include "hmi_data_model.h"
 #include "hmi_ent_chart.h"
 #include "hmi_ent_model.h"
+#include "hmi_model_text.h"
 #include "hmi_system.h"
 #include "hmi_system_model.h"
 #include "hmi_text.h"
@@ -30,13 +31,7 @@ namespace hmi_ent_text {
 void Get(std::uint32_t id, wchar_t* field) { HmiTextGet(id, field, kField); }
 
 void Copy(wchar_t* field, const wchar_t* text, std::size_t size) {
-  std::size_t n = 0;
-  while (n < size && n < kField - 1u && text[n] != L'\0') {
-    field[n] = text[n];
-    ++n;
-  }
-  field[n] = L'\0';
-  if (n == 0) Get(HmiTextId(7), field);
+  if (hmi_model::CopyReceivedText(text, size, field, kField) == 0) Get(HmiTextId(7), field);
 }
 
 }  // namespace hmi_ent_text

@@ -375,15 +375,9 @@ void hmi_nav_model_evCallPopup(std::uint32_t on) {
 }
 
 void hmi_nav_model_button(std::uint8_t button, std::uint8_t value) {
-  // Offsets from the base of a value: down, left, OK, right, up.
-  static constexpr std::int32_t kOffset[5] = {4, 0, 2, 3, 1};  // by button 0 up .. 4 left
-  std::int32_t base;
-  if (value == 3) base = 3;
-  else if (value == 1) base = 8;
-  else if (value == 0) base = 13;
-  else return;
-  if (button > 4) return;
-  hmi_model::Broadcast(kModel, base + kOffset[button], [] {
+  const std::int32_t event = hmi_model::ButtonEvent(button, value);
+  if (event == hmi_model::kNoEvent) return;
+  hmi_model::Broadcast(kModel, event, [] {
     if (!Shown()) return;
     if (hmi_nav_model_isPopupShown() == 1) PopupFunction();
     else ScreenFunction();

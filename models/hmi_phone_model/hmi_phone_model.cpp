@@ -462,14 +462,8 @@ void hmi_phone_model_evLanguageChanged(void) {
 
 void hmi_phone_model_button(std::uint8_t button, std::uint8_t value) {
   if (gChart.callEnded) return;
-  static constexpr std::int32_t kOffset[5] = {4, 0, 2, 3, 1};  // by button 0 up .. 4 left
-  std::int32_t base;
-  if (value == 3) base = 3;
-  else if (value == 1) base = 8;
-  else if (value == 0) base = 13;
-  else return;
-  if (button > 4) return;
-  Raise(base + kOffset[button], RunningFunction);
+  const std::int32_t event = hmi_model::ButtonEvent(button, value);
+  if (event != hmi_model::kNoEvent) Raise(event, RunningFunction);
 }
 
 std::uint8_t hmi_phone_model_softTimerExpired(std::uint8_t id) {

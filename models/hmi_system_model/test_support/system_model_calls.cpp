@@ -98,13 +98,19 @@ std::string DasEntryOf(std::int32_t event) {
   }
 }
 
+// The button entry of the models whose button events 3-17 come in groups of five
+// (the trip, fuel-economy, entertainment, navigation and phone models).
+std::string ModelButton(const char* model, std::int32_t event) {
+  // Within each group of five: down, left, OK, right, up; as button codes.
+  static const int kButton[5] = {1, 4, 2, 3, 0};
+  static const int kValue[3] = {3, 1, 0};
+  const int group = (event - 3) / 5;
+  return std::string(model) + "_button(" + std::to_string(kButton[(event - 3) % 5]) + ", " +
+         std::to_string(kValue[group]) + ")";
+}
+
 std::string NavEntryOf(std::int32_t event) {
-  static const char* const kButton[5] = {"1", "4", "2", "3", "0"};  // by offset from a value's first event
-  if (event >= 3 && event <= 17) {
-    const int base = event < 8 ? 3 : event < 13 ? 8 : 13;
-    const char* value = base == 3 ? "3" : base == 8 ? "1" : "0";
-    return std::string("hmi_nav_model_button(") + kButton[event - base] + ", " + value + ")";
-  }
+  if (event >= 3 && event <= 17) return ModelButton("hmi_nav_model", event);
   switch (event) {
     case hmi_model::kNoEvent: return "hmi_nav_model_chart()";
     case 0: return "hmi_nav_model_evStart()";
@@ -121,12 +127,7 @@ std::string NavEntryOf(std::int32_t event) {
 }
 
 std::string PhoneEntryOf(std::int32_t event) {
-  static const char* const kButton[5] = {"1", "4", "2", "3", "0"};
-  if (event >= 3 && event <= 17) {
-    const int base = event < 8 ? 3 : event < 13 ? 8 : 13;
-    const char* value = base == 3 ? "3" : base == 8 ? "1" : "0";
-    return std::string("hmi_phone_model_button(") + kButton[event - base] + ", " + value + ")";
-  }
+  if (event >= 3 && event <= 17) return ModelButton("hmi_phone_model", event);
   static const int kStatus[] = {1, 5, 6, 7, 8, 9};
   if (event >= 24 && event <= 29) return "hmi_phone_model_evPhoneStatus(" + std::to_string(kStatus[event - 24]) + ")";
   switch (event) {
@@ -153,12 +154,7 @@ std::string PhoneEntryOf(std::int32_t event) {
 
 // The entertainment model's entries, the same way.
 std::string EntEntryOf(std::int32_t event) {
-  static const int kButtonEvent[5] = {12, 8, 10, 11, 9};  // pressed; released + 5, held - 5
-  for (int b = 0; b < 5; ++b) {
-    if (event == kButtonEvent[b]) return "hmi_ent_model_button(" + std::to_string(b) + ", 1)";
-    if (event == kButtonEvent[b] + 5) return "hmi_ent_model_button(" + std::to_string(b) + ", 0)";
-    if (event == kButtonEvent[b] - 5) return "hmi_ent_model_button(" + std::to_string(b) + ", 3)";
-  }
+  if (event >= 3 && event <= 17) return ModelButton("hmi_ent_model", event);
   switch (event) {
     case hmi_model::kNoEvent: return "hmi_ent_model_chart()";
     case 0: return "hmi_ent_model_evStart()";
@@ -173,16 +169,6 @@ std::string EntEntryOf(std::int32_t event) {
     case 27: return "hmi_ent_model_evCmdComplete()";
     default: return "hmi_ent_model event " + std::to_string(event);
   }
-}
-
-// The trip and fuel-economy models' button entry for their button events 3-17.
-std::string ModelButton(const char* model, std::int32_t event) {
-  // Within each group of five: down, left, OK, right, up; as button codes.
-  static const int kButton[5] = {1, 4, 2, 3, 0};
-  static const int kValue[3] = {3, 1, 0};
-  const int group = (event - 3) / 5;
-  return std::string(model) + "_button(" + std::to_string(kButton[(event - 3) % 5]) + ", " +
-         std::to_string(kValue[group]) + ")";
 }
 
 // The trip and fuel-economy models, by the entry that raises the event; a trip
