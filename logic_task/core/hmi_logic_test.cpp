@@ -8,7 +8,10 @@
 #include "hmi_rx_dispatch.h"
 #include "hmi_classic_model/hmi_classic_model.h"
 #include "hmi_economy_model/hmi_economy_model.h"
+#include "hmi_ent_model/hmi_ent_model.h"
 #include "hmi_etm_zandar_model/hmi_etm_zandar_model.h"
+#include "hmi_nav_model/hmi_nav_model.h"
+#include "hmi_phone_model/hmi_phone_model.h"
 #include "hmi_system_model/hmi_system_model.h"
 #include "hmi_warnings_apps_model/hmi_warnings_apps_model.h"
 #include "hmi_warnings_zandar_chart.h"
@@ -33,9 +36,6 @@ void WarningsTickDue() {
   hmi_standin::Clear();
 }
 
-// The models still stand-ins, in the start order.
-const char* const kModels[] = {"hmi_ent_model", "hmi_nav_model", "hmi_phone_model"};
-
 TEST(LogicStart, ResetsThenInitialisesEveryModelThenCreatesTheTaskAndQueue) {
   os_host_reset();
   LogicTestReset();
@@ -56,6 +56,9 @@ TEST(LogicStart, ResetsThenInitialisesEveryModelThenCreatesTheTaskAndQueue) {
   _sfEvent_hmi_classic_model_ = 7;
   _sfEvent_hmi_economy_model_ = 7;
   _sfEvent_hmi_eol_model_ = 4;
+  _sfEvent_hmi_ent_model_ = 2;
+  _sfEvent_hmi_nav_model_ = 2;
+  _sfEvent_hmi_phone_model_ = 2;
   hmi_standin::Clear();
   testing::internal::CaptureStdout();
   HmiLogicStart();
@@ -70,11 +73,11 @@ TEST(LogicStart, ResetsThenInitialisesEveryModelThenCreatesTheTaskAndQueue) {
   EXPECT_EQ(_sfEvent_hmi_etm_zandar_model_, -1);
   EXPECT_EQ(hmi_wrn_chart::gState.top.active, 0) << "the warnings chart is cleared";
   EXPECT_EQ(_sfEvent_hmi_eol_model_, -1);
-  std::vector<std::string> expected;
-  for (const char* m : kModels) expected.push_back(std::string(m) + "_resetEvent()");
-  for (const char* m : kModels) expected.push_back(std::string(m) + "_initialize()");
-  // The stand-ins of the models not built yet saw the same order.
-  EXPECT_THAT(hmi_standin::Calls(), ElementsAreArray(expected));
+  EXPECT_EQ(_sfEvent_hmi_ent_model_, -1);
+  EXPECT_EQ(_sfEvent_hmi_nav_model_, -1);
+  EXPECT_EQ(_sfEvent_hmi_phone_model_, -1);
+  // Every model is real: no model stand-in is left to be called.
+  EXPECT_THAT(hmi_standin::Calls(), IsEmpty());
   EXPECT_EQ(os_host_task_find("HMI Logic Task"), ulHmiLogicTaskID);
   EXPECT_EQ(os_message_queue_link("HMI Logic Task Q"), ulHmiLogicQueueID.load());
   os_host_reset();

@@ -46,11 +46,10 @@ TEST_F(Timers, DueTimersAreRoutedInRisingIdOrder) {
   HmiSoftTimerStart(0, 150);
   HmiSoftTimerStart(12, 175);  // 3 ticks as well
   EXPECT_THAT(Ticks(2), IsEmpty());
-  // Timer 25 is not the system model's own: the router asks the other owners (the
-  // settings, choice and test-mode models, real ones, first).
+  // Timer 25 is not the system model's own: the router asks the other owners in
+  // turn, and only the entertainment model, whose timer it is, acts on it.
   EXPECT_THAT(Ticks(1), ElementsAre("hmi_system_model_softTimerExpired(0)", "hmi_system_model_softTimerExpired(12)",
-                                    "hmi_phone_model_softTimerExpired(25)",
-                                    "hmi_nav_model_softTimerExpired(25)", "hmi_ent_model_softTimerExpired(25)"));
+                                    "hmi_ent_model_softTimerExpired(25)"));
   EXPECT_EQ(HmiSoftTimerTick(), 0);
 }
 

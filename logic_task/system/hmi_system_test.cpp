@@ -9,7 +9,9 @@
 #include "hmi_classic_model/hmi_classic_model.h"
 #include "hmi_data_model.h"
 #include "hmi_eol_model/hmi_eol_model.h"
+#include "hmi_ent_model.h"
 #include "hmi_model_scheme.h"
+#include "hmi_nav_model/hmi_nav_model.h"
 #include "hmi_settings_chart.h"
 #include "hmi_economy_model/hmi_economy_model.h"
 #include "nw_sil.h"
@@ -243,19 +245,36 @@ TEST_F(SystemHelpers, LhsPageActiveWhileATripOrFuelResetRunsOrASettingsConfirmat
 }
 
 TEST_F(SystemHelpers, InfoPopupIsHiddenOnlyWhenNeitherModelShowsOne) {
-  hmi_standin::SetResult("hmi_nav_model_isPopupShown", 1);
-  EXPECT_EQ(HmiSysInfoPopupHideIfIdle(), 1);
-  EXPECT_THAT(Calls(), ElementsAre("hmi_nav_model_isPopupShown()"));
-
+  // The navigation screen with its destination pop-up up.
+  hmi_nav_model_initialize();
+  hmi_nav_model_chart();
+  hmi_nav_model_evStart();
+  hmi_nav_model_evEnter();
+  u8SysIgnPosition = 3;
+  bNavReached = 1;
+  hmi_nav_model_evDataChanged();
   hmi_standin::Clear();
-  hmi_standin::SetResult("hmi_ent_model_isPopupShown", 2);
-  EXPECT_EQ(HmiSysInfoPopupHideIfIdle(), 2);
-  EXPECT_THAT(Calls(), ElementsAre("hmi_nav_model_isPopupShown()", "hmi_ent_model_isPopupShown()"));
+  EXPECT_EQ(HmiSysInfoPopupHideIfIdle(), 1);
+  EXPECT_THAT(Calls(), ::testing::IsEmpty());
+  hmi_nav_model_initialize();
 
+  // The entertainment screen shown with its CD error pop-up.
+  hmi_ent_model_initialize();
+  hmi_ent_model_chart();
+  hmi_ent_model_evStart();
+  u8SysIgnPosition = 2;
+  u8CDUnableToReadStatus = 1;
+  hmi_ent_model_evEnter();
+  hmi_ent_model_evDataChanged();
+  ASSERT_EQ(hmi_ent_model_isPopupShown(), 1);
+  hmi_standin::Clear();
+  EXPECT_EQ(HmiSysInfoPopupHideIfIdle(), 1);
+  EXPECT_THAT(Calls(), ::testing::IsEmpty());
+
+  hmi_ent_model_initialize();
   hmi_standin::Clear();
   EXPECT_EQ(HmiSysInfoPopupHideIfIdle(), 1) << "what the hiding returns";
-  EXPECT_THAT(Calls(), ElementsAre("hmi_nav_model_isPopupShown()", "hmi_ent_model_isPopupShown()",
-                                   "HmiPhnHidePopup()"));
+  EXPECT_THAT(Calls(), ElementsAre("HmiViewInfoPopupHide()"));
 }
 
 }  // namespace

@@ -186,18 +186,10 @@ void hmi_classic_model_evLanguageChanged(void) { Send(EV_LANGUAGE); }
 void hmi_classic_model_evTimer(void) { Send(EV_OS_TIMER); }
 
 void hmi_classic_model_button(std::uint8_t button, std::uint8_t value) {
-  // Button codes 0 up, 1 down, 2 OK, 3 right, 4 left to their place in the order
-  // down, left, OK, right, up of each group of events.
-  static constexpr std::int32_t kOffset[5] = {4, 0, 2, 3, 1};
-  if (button >= 5) return;
-  std::int32_t group;
-  switch (value) {
-    case 1: group = EV_PRESS_DOWN; break;
-    case 0: group = EV_RELEASE_DOWN; break;
-    case 3: group = EV_HELD_DOWN; break;
-    default: return;
-  }
-  Send(group + kOffset[button]);
+  static_assert(hmi_model::ButtonEvent(1, 3) == EV_HELD_DOWN && hmi_model::ButtonEvent(1, 1) == EV_PRESS_DOWN &&
+                hmi_model::ButtonEvent(1, 0) == EV_RELEASE_DOWN);
+  const std::int32_t event = hmi_model::ButtonEvent(button, value);
+  if (event != hmi_model::kNoEvent) Send(event);
 }
 
 void hmi_classic_model_evTripDistance(std::uint8_t trip) { TripEvent(trip, EV_DISTANCE_A); }

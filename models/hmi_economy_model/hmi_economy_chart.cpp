@@ -244,19 +244,14 @@ void hmi_economy_model_evLanguageChanged(void) { Send(EV_LANGUAGE); }
 void hmi_economy_model_evTimer(void) { Send(EV_OS_TIMER); }
 
 void hmi_economy_model_button(std::uint8_t button, std::uint8_t value) {
-  // Button codes 0 up, 1 down, 2 OK, 3 right, 4 left to their place in the order
-  // down, left, OK, right, up of each group of events.
-  static constexpr std::int32_t kOffset[5] = {4, 0, 2, 3, 1};
-  if (button >= 5) return;
-  switch (value) {
-    case 1: return Send(EV_PRESS_DOWN + kOffset[button]);
-    case 0: return Send(EV_RELEASE_DOWN + kOffset[button]);
-    case 3: return Send(EV_HELD_DOWN + kOffset[button]);
-    case 6:
-      if (button == 2) Send(EV_OK_500MS);
-      return;
-    default: return;
+  static_assert(hmi_model::ButtonEvent(1, 3) == EV_HELD_DOWN && hmi_model::ButtonEvent(1, 1) == EV_PRESS_DOWN &&
+                hmi_model::ButtonEvent(1, 0) == EV_RELEASE_DOWN);
+  if (value == 6) {  // OK held for 500 ms
+    if (button == 2) Send(EV_OK_500MS);
+    return;
   }
+  const std::int32_t event = hmi_model::ButtonEvent(button, value);
+  if (event != hmi_model::kNoEvent) Send(event);
 }
 
 void hmi_economy_model_evFuelData(void) {

@@ -17,15 +17,56 @@ void hmi_nav_model_initialize(void);
 void hmi_nav_model_chart(void);
 // Broadcasts the model's start event.
 void hmi_nav_model_evStart(void);
-// The right-hand area shows / leaves the screen, forwards the right-hand buttons,
-// relays the language and tells whether the call pop-up shows (1) or not (0).
+// Events 1 and 2: the navigation screen is entered or left.
 void hmi_nav_model_evEnter(void);
 void hmi_nav_model_evExit(void);
-void hmi_nav_model_button(std::uint8_t button, std::uint8_t value);
+// Event 18: the language changed.
 void hmi_nav_model_evLanguageChanged(void);
-void hmi_nav_model_evCallPopup(std::uint8_t shown);
-
 // Event 19: data changed.
 void hmi_nav_model_evDataChanged(void);
-std::uint8_t hmi_nav_model_isPopupShown(void);
+// Bit 0 of on: the call pop-up is up (event 28) or ended (27).
+void hmi_nav_model_evCallPopup(std::uint32_t on);
+// A right-hand button (0 up, 1 down, 2 OK, 3 right, 4 left) with its raw value.
+void hmi_nav_model_button(std::uint8_t button, std::uint8_t value);
+// 1 when id is 22 or 23 (this model's timers), else 0.
 std::uint8_t hmi_nav_model_softTimerExpired(std::uint8_t id);
+// The navigation screen is shown.
+std::uint8_t hmi_nav_model_isShown(void);
+// A navigation pop-up (reached, cancel route, cancel waypoint) is shown.
+std::uint8_t hmi_nav_model_isPopupShown(void);
+
+// ---- interface code ------------------------------------------------------------------
+
+// Pending pop-ups are kept as bits: 2 destination reached, 4 cancel route, 8 cancel
+// waypoint.
+void HmiNavSetPopup(std::uint32_t mask);
+void HmiNavClearPopup(std::uint32_t mask);
+// 0 when none is pending, else the first of 2, 4, 8.
+std::uint32_t HmiNavActivePopup(void);
+// 1 when no call is going on and the call pop-up is not up.
+std::uint32_t HmiNavMayShowPopup(void);
+void HmiNavSendRepeat(void);
+void HmiNavSendCancelRoute(void);
+void HmiNavSendCancelWaypoint(void);
+void HmiNavUpdateFault(void);
+void HmiNavUpdatePopups(void);
+// Screen code 1 comm lost .. 7 compass; drops a remembered route page that no
+// longer applies.
+std::uint32_t HmiNavScreenState(void);
+void HmiNavHidePopup(void);
+
+// Builders of the navigation pages and pop-ups.
+void HmiNavShowGuidance(void);
+void HmiNavShowNoGuidance(void);
+void HmiNavShowCompass(void);
+void HmiNavShowCommLost(void);
+void HmiNavShowFault(void);
+void HmiNavShowRouteMenu(void);
+void HmiNavShowRouteMenuWaypoint(std::uint32_t cursor);
+void HmiNavShowReached(void);
+void HmiNavShowRouteCancel(std::uint32_t choice);
+void HmiNavShowWaypointCancel(std::uint32_t choice);
+
+// Pure pieces of the guidance page (exposed for tests).
+std::uint32_t HmiNavTurnIcon(std::uint8_t icon);
+std::uint32_t HmiNavCompassDeck(std::uint8_t language);

@@ -17,27 +17,60 @@ void hmi_phone_model_initialize(void);
 void hmi_phone_model_chart(void);
 // Broadcasts the model's start event.
 void hmi_phone_model_evStart(void);
-// The right-hand area shows / leaves the phone screen, forwards the right-hand
-// buttons and relays the language.
+// The right-hand area shows (enter) or leaves (exit) the phone screen.
 void hmi_phone_model_evEnter(void);
 void hmi_phone_model_evExit(void);
-void hmi_phone_model_button(std::uint8_t button, std::uint8_t value);
+void hmi_phone_model_evCallerId(void);
 void hmi_phone_model_evLanguageChanged(void);
-// The call pop-up with the cursor on option 0 or 1, for the incoming call
-// (secondary 0) or the call waiting (1); the driver's answer (the option).
-void HmiPhnShowCallerId(std::uint8_t cursor, std::uint8_t secondary);
-void HmiPhnSendIncomingCall(std::uint8_t value);
-
 void hmi_phone_model_evCommLost(std::uint8_t lost);
 void hmi_phone_model_evListBrowser(std::uint8_t listType);
 void hmi_phone_model_evListWait(std::uint8_t wait);
 void hmi_phone_model_evMute(std::uint8_t mute);
 void hmi_phone_model_evNetwork(std::uint8_t network);
 void hmi_phone_model_evPhoneStatus(std::uint8_t status);
+// A right-hand button (0 up, 1 down, 2 OK, 3 right, 4 left) with its raw value.
+void hmi_phone_model_button(std::uint8_t button, std::uint8_t value);
+// 1 for soft timer 20 (this model's), else 0.
 std::uint8_t hmi_phone_model_softTimerExpired(std::uint8_t id);
+// Opens the call-ended pop-up when a call ended (see the model); remembers count.
+void HmiPhnUpdateCallCount(std::uint8_t count);
+
+// ---- interface code --------------------------------------------------------------------
+
+// 1 link lost, 2 no network or no phone, 3 idle (menu), 4 a call.
+std::uint32_t HmiPhnState(void);
+void HmiPhnUpdateConference(void);
+// A conference call is going on.
+std::uint8_t HmiPhnConferenceFlag();
+// Clears the list, caller and page state (with hmi_phone_model_initialize).
+void HmiPhnInterfaceReset();
+void HmiPhnListReset(void);
+void HmiPhnListSelect(std::uint8_t second);
+void HmiPhnListDown(void);
+void HmiPhnListUp(void);
+// The selected entry (0-based) and the entry on the first line.
+std::uint8_t HmiPhnListCurrentItem(void);
+std::uint8_t HmiPhnListStartingPosition(void);
+// CALL_STATUS_DATA into the primary or secondary caller, then the models are told.
+void HmiPhnUpdateCallerId(void);
+void HmiPhnSwapCallerIds(std::uint8_t switchStatus);
+void HmiPhnShowCallDuration(std::uint16_t seconds);
 // Hides the infotainment pop-up; returns 1.
 std::int32_t HmiPhnHidePopup(void);
-void HmiPhnShowCallDuration(std::uint16_t seconds);
-void HmiPhnSwapCallerIds(std::uint8_t switchStatus);
-void HmiPhnUpdateCallCount(std::uint8_t count);
-void HmiPhnUpdateCallerId(void);
+
+void HmiPhnSendActiveCall(std::uint8_t value);
+// The driver's answer to the call pop-up (the option chosen).
+void HmiPhnSendIncomingCall(std::uint8_t value);
+void HmiPhnSendPleaseWaitCancel(void);
+
+void HmiPhnShowMenu(std::uint8_t second);
+void HmiPhnShowList(void);
+void HmiPhnShowCommLost(void);
+void HmiPhnShowNoNetwork(void);
+void HmiPhnShowCall(std::uint8_t view, std::uint8_t kind);
+// The call pop-up with the cursor on option 0 or 1, for the incoming call
+// (secondary 0) or the call waiting (1).
+void HmiPhnShowCallerId(std::uint8_t choice, std::uint8_t secondary);
+void HmiPhnShowCallPrompt(void);
+void HmiPhnShowCallEnded(void);
+void HmiPhnShowPleaseWait(std::uint8_t on);

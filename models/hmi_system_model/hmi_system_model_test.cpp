@@ -12,6 +12,9 @@
 
 #include "hmi_data_model.h"
 #include "hmi_eol_model/hmi_eol_model.h"
+#include "hmi_ent_model/hmi_ent_model.h"
+#include "hmi_nav_model/hmi_nav_model.h"
+#include "hmi_phone_model/hmi_phone_model.h"
 #include "hmi_model_scheme.h"
 #include "hmi_stg_menu.h"
 #include "hmi_system_chart.h"
@@ -64,6 +67,12 @@ class SystemModel : public ::testing::Test {
     LogicTestReset();  // data model, soft timers, frames and call record
     hmi_system_model_resetEvent();
     hmi_system_model_initialize();
+    hmi_ent_model_resetEvent();
+    hmi_ent_model_initialize();
+    hmi_nav_model_resetEvent();
+    hmi_nav_model_initialize();
+    hmi_phone_model_resetEvent();
+    hmi_phone_model_initialize();
     // The choice pop-up model running, as after its start.
     hmi_warnings_apps_model_chart();
     hmi_warnings_apps_model_evStart();
@@ -297,11 +306,20 @@ TEST_F(SystemModel, ASwitchToTheCurrentScreenRunsNoExitOrEntry) {
 // ---- self-test region and the buttons under its cover -------------------------------
 
 TEST_F(SystemModel, AbnormalVoltageCoversNoConfigurationAndTheButtonsUntilBothEnd) {
+  // The two covering screens' calls (each refresh with the ignition off also
+  // hides the info pop-up of the right-hand area).
+  const auto Covers = [] {
+    std::vector<std::string> out;
+    for (const std::string& c : hmi_standin::Calls())
+      if (c.rfind("HmiViewAbnormalVoltageScreenSet", 0) == 0 || c.rfind("HmiViewNoConfigScreenSet", 0) == 0)
+        out.push_back(c);
+    return out;
+  };
   Start();
   u8AbnormalVoltage = 1;
   u8NoConfig = 1;
   for (int refresh = 0; refresh < 3; ++refresh) Refresh(0, 0);
-  EXPECT_THAT(Calls("HmiView"), ElementsAre("HmiViewAbnormalVoltageScreenSet(1)"))
+  EXPECT_THAT(Covers(), ElementsAre("HmiViewAbnormalVoltageScreenSet(1)"))
       << "the screen that still fits is kept, refresh after refresh";
   hmi_system_model_lhButton(2, 1);
   EXPECT_EQ(hmi_system_model_isLhOkHeld(), 0);
@@ -309,12 +327,12 @@ TEST_F(SystemModel, AbnormalVoltageCoversNoConfigurationAndTheButtonsUntilBothEn
   Forget();
   u8AbnormalVoltage = 0;
   Refresh(0, 0);
-  EXPECT_THAT(Calls("HmiView"), ElementsAre("HmiViewAbnormalVoltageScreenSet(0)", "HmiViewNoConfigScreenSet(1)"));
+  EXPECT_THAT(Covers(), ElementsAre("HmiViewAbnormalVoltageScreenSet(0)", "HmiViewNoConfigScreenSet(1)"));
   EXPECT_THAT(Gestures(), IsEmpty());
   Forget();
   u8NoConfig = 0;
   Refresh(0, 0);
-  EXPECT_THAT(Calls("HmiView"), ElementsAre("HmiViewNoConfigScreenSet(0)"));
+  EXPECT_THAT(Covers(), ElementsAre("HmiViewNoConfigScreenSet(0)"));
   EXPECT_THAT(Gestures(), ElementsAre(99, 15, 101, 19, 97, 23, 98, 27, 100, 31));
   hmi_system_model_lhButton(2, 1);
   EXPECT_EQ(hmi_system_model_isLhOkHeld(), 1);
@@ -362,7 +380,7 @@ TEST_F(SystemModel, TheSelfTestShowsItsThreePicturesForASecondEachThenEndsItself
   EXPECT_EQ(u8SelfTestStatus, 0);
   EXPECT_THAT(Events(0), ElementsAre(105));
   EXPECT_THAT(Events(1), ElementsAre(103));
-  EXPECT_THAT(Calls("hmi_"), ElementsAre("hmi_phone_model_softTimerExpired(21)",
+  EXPECT_THAT(Calls("hmi_"), ElementsAre(
                                          "hmi_warnings_apps_model_evRefresh()"));
   EXPECT_THAT(shown(), ElementsAre("normal")) << "the self-test's end leaves the test pictures, with no reply";
   EXPECT_THAT(WarningEvents(), ElementsAre(15)) << "the warnings resumed";
@@ -464,20 +482,14 @@ TEST_F(SystemModel, SoftTimersReachTheirOwnersInTheRoutingOrder) {
   const Row rows[] = {
       // The choice model's own: its count-down step and refresh, no one else asked.
       {16, nullptr, {"hmi_warnings_apps_model_evRefresh()"}, {}},
-      {17, nullptr,
-       {"hmi_phone_model_softTimerExpired(17)", "hmi_nav_model_softTimerExpired(17)",
-        "hmi_ent_model_softTimerExpired(17)"},
-       {}},
-      {21, nullptr,
-       {"hmi_phone_model_softTimerExpired(21)"},
-       {105}},
+      {17, nullptr, {}, {}},
+      {21, nullptr, {}, {105}},
       // The test mode's own: it takes the timer, the owners after it are not asked.
       {18, nullptr, {}, {}},
       {24, nullptr,
-       {"hmi_phone_model_softTimerExpired(24)", "hmi_nav_model_softTimerExpired(24)",
-        // the call pop-up closes (none shows: only the models are told)
-        "hmi_nav_model_isPopupShown()", "hmi_ent_model_isPopupShown()", "HmiPhnHidePopup()",
-        "hmi_nav_model_evCallPopup(0)", "hmi_ent_model_evCallPopup(0)"},
+       // the call pop-up closes (none shows: only the models are told, the
+       // navigation and entertainment models as their events 27 and 23, below)
+       {"HmiViewInfoPopupHide()"},
        {110}},
       {14, nullptr, {}, {92}},
       {9, nullptr, {}, {68}},
@@ -492,6 +504,9 @@ TEST_F(SystemModel, SoftTimersReachTheirOwnersInTheRoutingOrder) {
     EXPECT_THAT(Events(-1), ElementsAreArray(r.events)) << int(r.id);
     EXPECT_THAT(Frames(), IsEmpty()) << int(r.id);
     EXPECT_EQ(ModelEvents("hmi_settings_model"), r.id == 15 ? std::vector<int>{30} : std::vector<int>{}) << int(r.id);
+    EXPECT_EQ(ModelEvents("hmi_ent_model"), r.id == 24 ? std::vector<int>{23} : std::vector<int>{}) << int(r.id);
+    EXPECT_EQ(ModelEvents("hmi_nav_model"), r.id == 24 ? std::vector<int>{27} : std::vector<int>{}) << int(r.id);
+    EXPECT_THAT(ModelEvents("hmi_phone_model"), IsEmpty()) << int(r.id);
   }
 }
 

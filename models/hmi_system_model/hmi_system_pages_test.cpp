@@ -1,24 +1,30 @@
 // The system model's left-hand pages, right-hand area, driver-assistance area and
 // call pop-up, in process with the real trip, fuel-economy, settings,
-// driver-assistance and warnings models and the recording stand-ins of the others.
+// driver-assistance, entertainment, navigation, phone and warnings models and the
+// recording stand-ins of the others.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "hmi_classic_model/hmi_classic_model.h"
 #include "hmi_data_model.h"
 #include "hmi_economy_model/hmi_economy_model.h"
+#include "hmi_ent_model/hmi_ent_model.h"
 #include "hmi_model_scheme.h"
 #include "hmi_system_chart.h"
 #include "hmi_system_model.h"
+#include "hmi_text.h"
 #include "hmi_timers.h"
 #include "hmi_warnings.h"
 #include "logic_test_support.h"
+#include "standin_format.h"
 #include "standin_record.h"
 
 using ::testing::ElementsAre;
+using ::testing::Each;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -35,9 +41,11 @@ class Pages : public ::testing::Test {
     hmi_system_model_resetEvent();
     hmi_classic_model_resetEvent();
     hmi_economy_model_resetEvent();
+    hmi_ent_model_resetEvent();
     hmi_system_model_initialize();
     hmi_classic_model_initialize();
     hmi_economy_model_initialize();
+    hmi_ent_model_initialize();
     OfferDriverAssist(false);
   }
   void TearDown() override { LogicTestReset(); }
@@ -49,7 +57,8 @@ class Pages : public ::testing::Test {
   // Started as at initialisation complete, then driving (ignition run, W = 9).
   static void Drive() {
     for (auto step : {hmi_system_model_chart, hmi_classic_model_chart, hmi_economy_model_chart,
-                      hmi_system_model_evStart, hmi_classic_model_evStart, hmi_economy_model_evStart})
+                      hmi_ent_model_chart, hmi_system_model_evStart, hmi_classic_model_evStart,
+                      hmi_economy_model_evStart, hmi_ent_model_evStart})
       step();
     u8SysIgnPosition = 2;
     u8WelcomeState = 9;
@@ -80,6 +89,37 @@ class Pages : public ::testing::Test {
     for (std::size_t i = 0; i < hmi_model::TraceSize(); ++i)
       if (std::string(hmi_model::TraceAt(i).model) == model) out.push_back(hmi_model::TraceAt(i).event);
     return out;
+  }
+  // A model's entries the other models called, as the events they raise; not those
+  // the model raises inside its own.
+  static std::vector<int> EntriesOf(const std::string& model) {
+    std::vector<int> out;
+    std::vector<std::string> running;  // the model of the broadcast running at each depth
+    for (std::size_t i = 0; i < hmi_model::TraceSize(); ++i) {
+      const hmi_model::TraceEntry e = hmi_model::TraceAt(i);
+      running.resize(e.depth);
+      const bool nested = std::find(running.begin(), running.end(), model) != running.end();
+      if (e.model == model && !nested) out.push_back(e.event);
+      running.push_back(e.model);
+    }
+    return out;
+  }
+  // The entertainment model's (enter 1, exit 2, presses 8-12 and releases 13-17 by
+  // button, call pop-up ended 23 and shown 25).
+  static std::vector<int> EntEvents() { return EntriesOf("hmi_ent_model"); }
+  // The caller-id pop-ups shown, as their selected choice (1 or 2).
+  static std::vector<int> CallerIdChoices() {
+    std::vector<int> out;
+    for (const std::string& c : Calls("HmiViewInfoPopupChoiceShow")) {
+      const std::size_t at = c.find("selected=");
+      out.push_back(at == std::string::npos ? -1 : std::stoi(c.substr(at + 9)));
+    }
+    return out;
+  }
+  static std::string Text(std::uint32_t id) {
+    wchar_t text[30] = {};
+    HmiTextGet(id, text, 30);
+    return hmi_standin::Text(text, 30);
   }
   static void Ticks(int n) {
     for (int i = 0; i < n; ++i) HmiSoftTimerTick();
@@ -238,17 +278,16 @@ TEST_F(Pages, AnIncomingCallInInfotainmentIsAnsweredOnTheOkReleaseAndClosesAfter
     ASSERT_EQ(hmi_sys::gChart.rhs, hmi_sys::RHS_INFOTAIN);
     Forget();
     hmi_system_model_evIncomingCall();
-    EXPECT_THAT(Calls("hmi_"), ElementsAre("hmi_nav_model_evCallPopup(1)", "hmi_ent_model_evCallPopup(1)"));
+    // The navigation and entertainment models hear of the call pop-up.
+    EXPECT_THAT(EntriesOf("hmi_nav_model"), ElementsAre(28));
+    EXPECT_THAT(EntEvents(), ElementsAre(25));
     EXPECT_EQ(hmi_system_model_isCallPopupActive(), 1);
     if (r.second) Rh(DOWN);
     hmi_system_model_rhButton(OK, 1);
-    EXPECT_THAT(Calls("HmiPhnSend"), IsEmpty()) << "not on the press";
+    EXPECT_THAT(FramesOf("0x804C"), IsEmpty()) << "not on the press";
     hmi_system_model_rhButton(OK, 0);
-    EXPECT_THAT(Calls("HmiPhn"), ElementsAreArray(r.second ? std::vector<std::string>{
-                                                                 "HmiPhnShowCallerId(0, 0)", "HmiPhnShowCallerId(1, 0)",
-                                                                 "HmiPhnSendIncomingCall(1)"}
-                                                           : std::vector<std::string>{"HmiPhnShowCallerId(0, 0)",
-                                                                                      "HmiPhnSendIncomingCall(0)"}));
+    EXPECT_THAT(CallerIdChoices(), ElementsAreArray(r.second ? std::vector<int>{1, 2} : std::vector<int>{1}));
+    EXPECT_THAT(FramesOf("0x804C"), ElementsAre(r.second ? "[01]" : "[00]")) << "the answer";
     Ticks(r.close_ticks - 1);
     EXPECT_EQ(hmi_system_model_isCallPopupActive(), 1);
     Ticks(1);
@@ -263,8 +302,9 @@ TEST_F(Pages, ACallWaitingShowsTheSecondaryCallerAndUpTogglesTheChoiceToo) {
   Rh(UP);
   Rh(UP);
   hmi_system_model_evCallerId();
-  EXPECT_THAT(Calls("HmiPhnShowCallerId"), ElementsAre("HmiPhnShowCallerId(0, 1)", "HmiPhnShowCallerId(1, 1)",
-                                                        "HmiPhnShowCallerId(0, 1)", "HmiPhnShowCallerId(0, 1)"));
+  EXPECT_THAT(CallerIdChoices(), ElementsAre(1, 2, 1, 1));
+  EXPECT_THAT(Calls("HmiViewInfoPopupChoiceShow"), Each(HasSubstr("headline=" + Text(73812))))
+      << "the call-waiting pop-up, with the secondary caller";
 }
 
 TEST_F(Pages, WithoutInfotainmentACallShowsNoPopUpAndTellsNoModel) {
@@ -346,23 +386,23 @@ TEST_F(Pages, SelectingTheScreenThatShowsLeavesAndEntersItAgain) {
   hmi_system_model_evInfotainScreen(1);
   Forget();
   hmi_system_model_evInfotainScreen(1);
-  EXPECT_THAT(Calls("hmi_ent_model_ev"), ElementsAre("hmi_ent_model_evExit()", "hmi_ent_model_evEnter()"));
+  EXPECT_THAT(EntEvents(), ElementsAre(2, 1)) << "exit, then enter";
   EXPECT_THAT(FramesOf("0x8048"), ElementsAre("[00 00 01]"));
+  Forget();
   Rh(UP);
-  EXPECT_THAT(Calls("hmi_ent_model_button"),
-              ElementsAre("hmi_ent_model_button(0, 1)", "hmi_ent_model_button(0, 0)"));
+  EXPECT_THAT(EntEvents(), ElementsAre(12, 17)) << "up pressed and released";
 }
 
 TEST_F(Pages, ARightHandButtonHeldWhileAScreenOpensIsIgnoredUntilReleased) {
   u8VopsConfigEntertainment = 1;
   Drive();
+  Forget();
   hmi_system_model_rhButton(OK, 1);  // the tray's OK opens entertainment
   ASSERT_EQ(hmi_sys::gChart.info, hmi_sys::INFO_ENT);
   hmi_system_model_rhButton(OK, 0);
-  EXPECT_THAT(Calls("hmi_ent_model_button"), IsEmpty());
+  EXPECT_THAT(EntEvents(), ElementsAre(1)) << "entered; the OK that opened it is not passed on";
   Rh(OK);
-  EXPECT_THAT(Calls("hmi_ent_model_button"),
-              ElementsAre("hmi_ent_model_button(2, 1)", "hmi_ent_model_button(2, 0)"));
+  EXPECT_THAT(EntEvents(), ElementsAre(1, 10, 15)) << "OK pressed and released";
 }
 
 TEST_F(Pages, ScreenEventsChangeNothingOutsideInfotainment) {

@@ -50,6 +50,19 @@ namespace hmi_model {
 
 inline constexpr std::int32_t kNoEvent = -1;
 
+// The button event of the models (trip, fuel economy, entertainment, navigation,
+// phone) whose button events come in three groups of five, held (value 3) from 3, pressed (1) from 8 and released (0) from 13,
+// each in the order down, left, OK, right, up; button 0 up, 1 down, 2 OK, 3 right,
+// 4 left. kNoEvent for a button above 4 or another value.
+constexpr std::int32_t ButtonEvent(std::uint8_t button, std::uint8_t value) {
+  constexpr std::int32_t kOffset[5] = {4, 0, 2, 3, 1};
+  if (button > 4) return kNoEvent;
+  if (value == 3) return 3 + kOffset[button];
+  if (value == 1) return 8 + kOffset[button];
+  if (value == 0) return 13 + kOffset[button];
+  return kNoEvent;
+}
+
 // Top-level state codes of every chart.
 inline constexpr std::uint8_t kTopRunning = 1;
 inline constexpr std::uint8_t kTopWaitingForStart = 2;

@@ -1,6 +1,8 @@
-// Texts of the page records that the models fill: a text of the language table,
-// and a line built by wide formatted printing, both cut to the field's limit (a
-// field of n characters holds at most n - 1 and its terminator).
+// Texts of the page records that the models fill: a text of the language table, a
+// line built by wide formatted printing, and a received text of the data model
+// copied as text (never as a format), all cut to the field's limit (a field of n
+// characters holds at most n - 1 and its terminator). A received text is never
+// read past its receive buffer, whose last character need not be followed by a 0.
 #pragma once
 
 #include <cstdarg>
@@ -32,6 +34,19 @@ inline void FormatInto(wchar_t* out, std::size_t limit, const wchar_t* format, .
   std::size_t i = 0;
   for (; i + 1 < limit && line[i] != L'\0'; ++i) out[i] = line[i];
   out[i] = L'\0';
+}
+
+// Copies at most limit characters of source (up to its first 0) and at most
+// max - 1 in all into out, and terminates it; max must be at least 1. Returns the
+// number of characters copied.
+inline std::size_t CopyReceivedText(const wchar_t* source, std::size_t limit, wchar_t* out, std::size_t max) {
+  std::size_t n = 0;
+  while (n < limit && n + 1 < max && source[n] != 0) {
+    out[n] = source[n];
+    ++n;
+  }
+  out[n] = 0;
+  return n;
 }
 
 }  // namespace hmi_model

@@ -1,9 +1,6 @@
-// Stand-ins for the twelve logic models and their interface code.
+// Stand-ins for the logic models not built yet and their interface code.
 #include <string>
 
-#include "hmi_ent_model/hmi_ent_model.h"
-#include "hmi_nav_model/hmi_nav_model.h"
-#include "hmi_phone_model/hmi_phone_model.h"
 #include "hmi_warnings.h"
 #include "standin_format.h"
 #include "standin_record.h"
@@ -42,52 +39,5 @@ using hmi_standin::Result;
   STANDIN_VOID(m##_chart)                                  \
   STANDIN_VOID(m##_evStart)
 
-STANDIN_MODEL(hmi_ent_model)
-STANDIN_MODEL(hmi_nav_model)
-STANDIN_MODEL(hmi_phone_model)
 
 
-// Entertainment.
-STANDIN_VOID(hmi_ent_model_evCmdComplete)
-STANDIN_VOID(hmi_ent_model_evDataChanged)
-STANDIN_VOID_1(hmi_ent_model_evListBrowser, std::uint8_t)
-STANDIN_RESULT(std::uint8_t, hmi_ent_model_isPopupShown)
-STANDIN_RESULT_1(std::uint8_t, hmi_ent_model_softTimerExpired, std::uint8_t)
-STANDIN_VOID(hmi_ent_model_evEnter)
-STANDIN_VOID(hmi_ent_model_evExit)
-STANDIN_VOID_2(hmi_ent_model_button, std::uint8_t, std::uint8_t)
-STANDIN_VOID(hmi_ent_model_evLanguageChanged)
-STANDIN_VOID_1(hmi_ent_model_evCallPopup, std::uint8_t)
-
-// Navigation.
-STANDIN_VOID(hmi_nav_model_evDataChanged)
-STANDIN_RESULT(std::uint8_t, hmi_nav_model_isPopupShown)
-STANDIN_RESULT_1(std::uint8_t, hmi_nav_model_softTimerExpired, std::uint8_t)
-STANDIN_VOID(hmi_nav_model_evEnter)
-STANDIN_VOID(hmi_nav_model_evExit)
-STANDIN_VOID_2(hmi_nav_model_button, std::uint8_t, std::uint8_t)
-STANDIN_VOID(hmi_nav_model_evLanguageChanged)
-STANDIN_VOID_1(hmi_nav_model_evCallPopup, std::uint8_t)
-
-// Phone.
-STANDIN_VOID_1(hmi_phone_model_evCommLost, std::uint8_t)
-STANDIN_VOID_1(hmi_phone_model_evListBrowser, std::uint8_t)
-STANDIN_VOID_1(hmi_phone_model_evListWait, std::uint8_t)
-STANDIN_VOID_1(hmi_phone_model_evMute, std::uint8_t)
-STANDIN_VOID_1(hmi_phone_model_evNetwork, std::uint8_t)
-STANDIN_VOID_1(hmi_phone_model_evPhoneStatus, std::uint8_t)
-STANDIN_RESULT_1(std::uint8_t, hmi_phone_model_softTimerExpired, std::uint8_t)
-STANDIN_VOID(hmi_phone_model_evEnter)
-STANDIN_VOID(hmi_phone_model_evExit)
-STANDIN_VOID_2(hmi_phone_model_button, std::uint8_t, std::uint8_t)
-STANDIN_VOID(hmi_phone_model_evLanguageChanged)
-STANDIN_VOID_2(HmiPhnShowCallerId, std::uint8_t, std::uint8_t)
-STANDIN_VOID_1(HmiPhnSendIncomingCall, std::uint8_t)
-std::int32_t HmiPhnHidePopup(void) {
-  Record("HmiPhnHidePopup()");
-  return 1;
-}
-STANDIN_VOID_1(HmiPhnShowCallDuration, std::uint16_t)
-STANDIN_VOID_1(HmiPhnSwapCallerIds, std::uint8_t)
-STANDIN_VOID_1(HmiPhnUpdateCallCount, std::uint8_t)
-STANDIN_VOID(HmiPhnUpdateCallerId)

@@ -18,7 +18,7 @@ TEST(DemoDriveEndToEnd, ReachesTheTripPagesTheWarningPopupsAndTheCallPopupInTurn
   Hmi hmi(HMI_DRIVE_SCENARIO, {"HMI_STANDIN_SKIP_TICKS=1", "HMI_VEHICLE_EXIT_AFTER_SCENARIO=1"});
   REQUIRE_FULL_PROCESS(hmi);
   ASSERT_EQ(hmi.WaitExit(120000), 0) << hmi.Stdout();
-  EXPECT_THAT(hmi.Stdout(), HasSubstr("scenario: done, 4 expectations met, 0 failed"));
+  EXPECT_THAT(hmi.Stdout(), HasSubstr("scenario: done, 5 expectations met, 0 failed"));
 
   // The calls the drive must bring, in the order the drive brings them; each is
   // looked for after the one before.
@@ -28,12 +28,11 @@ TEST(DemoDriveEndToEnd, ReachesTheTripPagesTheWarningPopupsAndTheCallPopupInTurn
       "HmiViewWrnPopupShow({icon=0 line=[\"Check fuel fill inlet\"",        // second warning
       "HmiViewWrnHide()",                                                    // both cleared
       "HmiViewTripPageShow({header=\"Trip B\"",                             // down on the trip page
-      "hmi_nav_model_evCallPopup(1)",                                        // incoming call
-      "HmiPhnShowCallerId(0, 0)",                                            // its pop-up, answer chosen
-      "HmiPhnSendIncomingCall(0)",                                           // answered with OK
-      "hmi_nav_model_evCallPopup(0)",                                        // the pop-up closes
-      "hmi_phone_model_evPhoneStatus(5)",                                    // the call goes on
-      "hmi_phone_model_evPhoneStatus(0)",                                    // and ends
+      "HmiViewInfoPopupChoiceShow({layout=2 icon=0 headline=\"Incoming call\" line=\"Alex Morgan\"",  // incoming call
+      "HmiViewInfoPopupHide()",                                              // answered with OK (the frame is
+                                                                             // expected by the drive)
+      "HmiViewPhoneDurationSet({icon=0 cursor=0 head={0 0 0 0 0} headline=\"\" duration=\"0:12\"",  // the call goes on
+      "HmiViewPhoneDurationSet({icon=0 cursor=0 head={0 0 0 0 0} headline=\"\" duration=\"--:--:--\"",  // and ends
   };
   const std::vector<std::string> calls = hmi.Calls();
   std::size_t at = 0;

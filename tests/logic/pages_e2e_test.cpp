@@ -1,9 +1,9 @@
 // The left-hand pages (a settings screen opened through the menus among them),
-// the infotainment tray and the call pop-up end to end: the real hmi process with
-// its vehicle micro, driving (ignition run, W = 9) with trip B remembered and
-// entertainment, navigation and phone fitted; buttons and phone frames sent
-// through the control socket, the display's frames checked on the bus and the
-// page records in the call log.
+// the infotainment tray, the entertainment, navigation and phone screens and the
+// call pop-up end to end: the real hmi process with its vehicle micro, driving
+// (ignition run, W = 9) with trip B remembered and entertainment, navigation and
+// phone fitted; buttons and infotainment frames sent through the control socket,
+// the display's frames checked on the bus and the page records in the call log.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -16,10 +16,12 @@
 #include "logic_e2e.h"
 
 using ::testing::_;
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using hmi_logic_e2e::Hmi;
 
 namespace {
@@ -79,6 +81,20 @@ class Driving : public ::testing::Test {
     return std::regex_search(call, m, re) ? std::stol(m[1]) : -1;
   }
   static void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  // Waits up to ms for a call of entry whose record holds part.
+  bool Shows(const std::string& entry, const std::string& part, int ms = 2000) const {
+    for (int waited = 0; waited < ms; waited += 20) {
+      for (const std::string& c : CallsWith(entry + "("))
+        if (c.find(part) != std::string::npos) return true;
+      Sleep(20);
+    }
+    return false;
+  }
+  // A right-hand button pressed and released.
+  void Rh(const std::string& button) const {
+    Send("RH_BUTTON_DATA u8SysRHBtn" + button + "=1");
+    Send("RH_BUTTON_DATA");
+  }
 
   Hmi hmi_{std::string(HMI_E2E_SCENARIOS) + "/driving.scn", {}};
 };
@@ -198,28 +214,43 @@ TEST_F(Driving, TheFuelPagesResetEconomyAndAverageSpeedAfterTwoSeconds) {
 
 TEST_F(Driving, AnIncomingCallIsAnsweredWithTheChosenOptionAndClosesAfterFiftyMs) {
   Send("PHONE_STATUS_DATA u8PhoneStatus=2 u8PhoneNetworkStatus=1");
-  ASSERT_THAT(CallsWith("HmiPhnShowCallerId", 1), ElementsAre(HasSubstr("HmiPhnShowCallerId(0, 0)")));
+  // The caller-id pop-up with its two choices, the first selected.
+  ASSERT_THAT(CallsWith("HmiViewInfoPopupChoiceShow", 1), ElementsAre(HasSubstr("selected=1")));
   Send("RH_BUTTON_DATA u8SysRHBtnDown=1");
   Send("RH_BUTTON_DATA");
   Send("RH_BUTTON_DATA u8SysRHBtnOk=1");
   Sleep(200);
-  EXPECT_THAT(CallsWith("HmiPhnSendIncomingCall"), IsEmpty()) << "the answer goes on the release";
+  EXPECT_THAT(Received("PHONE_INCOMING_CALL_CMD"), IsEmpty()) << "the answer goes on the release";
   Send("RH_BUTTON_DATA");
-  EXPECT_THAT(CallsWith("HmiPhnShowCallerId", 2), ElementsAre(HasSubstr("(0, 0)"), HasSubstr("(1, 0)")));
-  const std::vector<std::string> answer = CallsWith("HmiPhnSendIncomingCall", 1);
-  ASSERT_THAT(answer, ElementsAre(HasSubstr("HmiPhnSendIncomingCall(1)")));
+  EXPECT_THAT(CallsWith("HmiViewInfoPopupChoiceShow", 2), ElementsAre(HasSubstr("selected=1"), HasSubstr("selected=2")));
+  Wait("PHONE_INCOMING_CALL_CMD", 1000);
+  EXPECT_THAT(Received("PHONE_INCOMING_CALL_CMD"), ElementsAre("value=0x1"));
   // The pop-up closes on the soft timer: both models are told it is gone.
-  ASSERT_FALSE(answer.empty());
-  CallsWith("hmi_nav_model_evCallPopup(0)", CallsWith("hmi_nav_model_evCallPopup(0)").size() + 1, 1000);
-  long closed = -1;
-  for (const std::string& c : CallsWith("hmi_nav_model_evCallPopup(0)"))
-    if (TickOf(c) >= TickOf(answer[0])) {
-      closed = TickOf(c);
-      break;
+  long released = -1, closed = -1;
+  bool navTold = false, entTold = false;
+  for (int waited = 0; !(closed >= 0 && navTold && entTold) && waited < 2000; waited += 20) {
+    if (waited > 0) Sleep(20);
+    released = closed = -1;
+    navTold = entTold = false;
+    for (const hmi_e2e::ModelEvent& e : hmi_.ModelTrace()) {
+      if (e.model == "hmi_system_model" && e.depth == 0 && e.event == 57) {  // OK released
+        released = e.tick;
+        closed = -1;
+        navTold = entTold = false;
+      }
+      if (released < 0) continue;
+      if (e.model == "hmi_system_model" && e.event == 110 && closed < 0) closed = e.tick;
+      if (closed >= 0 && e.model == "hmi_nav_model" && e.event == 27) navTold = true;
+      if (closed >= 0 && e.model == "hmi_ent_model" && e.event == 23) entTold = true;
     }
+  }
+  ASSERT_NE(released, -1);
   ASSERT_NE(closed, -1);
+  EXPECT_TRUE(navTold);
+  EXPECT_TRUE(entTold);
+  EXPECT_THAT(CallsWith("HmiViewInfoPopupHide"), Not(IsEmpty())) << "the info pop-up hidden";
   // 50 ms is one tick of the 50-ms soft-timer clock: the next tick closes it.
-  EXPECT_LE(closed - TickOf(answer[0]), 120);
+  EXPECT_LE(closed - released, 120);
 }
 
 // The row under the cursor of a recorded settings list: its text.
@@ -312,6 +343,69 @@ TEST_F(Driving, TrayMovesReportTheFiveInfotainmentStatuses) {
                           "u8InfotainLastEntertainmentPageStatus=0x0 u8InfotainLastMainMenuPageStatus=0x2 "
                           "u8InfotainLastActiveScreenStatus=0x0"));
   EXPECT_EQ(CallsWith("HmiViewInfoTrayShow", 3).size(), 3u);
+}
+
+TEST_F(Driving, ASourceIsPickedInTheEntertainmentMenuWithTheRightHandButtons) {
+  // FM fitted and playing (base 6: the FM screen).
+  Send("INFOTAIN_CONFIG_DATA u8VopsConfigEntertainment=1 u8VopsConfigPhone=1 u8VopsConfigNavigation=1 "
+       "u8VOPSConfigAMFM=1");
+  Send("ENTERTAIN_DATA u8AudioStatus=1 u8EntertainmentBase=6");
+  ASSERT_THAT(CallsWith("HmiViewInfoTrayShow", 1), Not(IsEmpty()));
+  Rh("Ok");  // the tray's entertainment line
+  ASSERT_THAT(CallsWith("HmiViewEntSourceShow", 1), Not(IsEmpty()));
+  // Down on the radio screen: the next station.
+  Rh("Down");
+  Wait("ENTERTAIN_CMD command=0xD", 1000);
+  // Right opens the source menu, which asks for the entertainment list.
+  Rh("Right");
+  Wait("LIST_REQUEST_CMD value=0x2", 1000);
+  ASSERT_THAT(CallsWith("HmiViewEntMenuShow", 1), ElementsAre(HasSubstr("cursorRow=1 bandMark=1")));
+  // The second row, its second band, chosen.
+  Rh("Down");
+  Rh("Right");
+  ASSERT_TRUE(Shows("HmiViewEntMenuShow", "cursorRow=2 bandMark=2"));
+  Rh("Ok");
+  Wait("ENTERTAIN_CMD command=0x3", 1000);
+  EXPECT_THAT(Received("ENTERTAIN_CMD"), ElementsAre("value=0x0 command=0xD", "value=0x0 command=0x3"));
+}
+
+TEST_F(Driving, ARouteShowsItsGuidanceAndOkAsksForTheRepeatOnlyWhileNoCallGoesOn) {
+  Send("NAV_DATA u8NavBase=2 u8NavRoute=1 u32NavDistance=1234 u8NavDistanceUnits=1 u8NavTurnIcon=69");
+  ASSERT_THAT(CallsWith("HmiViewInfoTrayShow", 1), Not(IsEmpty()));
+  Rh("Down");  // the tray's navigation line
+  Wait("INFOTAIN_LAST_SCREEN_CMD u8InfotainLastMainMenuPageStatus=0x1", 1000);
+  Rh("Ok");
+  ASSERT_THAT(CallsWith("HmiViewNavGuidanceShow", 1),
+              ElementsAre(AllOf(HasSubstr("head={2 1 0 0 1}"), HasSubstr("turnIcon=48"), HasSubstr("distance=\"1234\""))));
+  Rh("Ok");
+  Wait("NAV_REPEAT_CMD", 1000);
+  // A call goes on: the guidance loses its bottom text and OK asks for nothing.
+  Send("PHONE_STATUS_DATA u8PhoneStatus=5 u8PhoneNetworkStatus=1 u8PhoneCallCount=1");
+  ASSERT_TRUE(Shows("HmiViewNavGuidanceShow", "head={2 1 0 0 0}"));
+  Rh("Ok");
+  EXPECT_THAT(hmi_.Ask("expect_none NAV_REPEAT_CMD for 500"), HasSubstr("ok"));
+  EXPECT_EQ(Received("NAV_REPEAT_CMD").size(), 1u);
+}
+
+TEST_F(Driving, ThePhoneMenuAsksForTheListAndTheCallPageSendsTheOptionChosen) {
+  Send("PHONE_STATUS_DATA u8PhoneStatus=0 u8PhoneNetworkStatus=1");
+  ASSERT_THAT(CallsWith("HmiViewInfoTrayShow", 1), Not(IsEmpty()));
+  Rh("Down");
+  Rh("Down");  // the tray's phone line
+  Wait("INFOTAIN_LAST_SCREEN_CMD u8InfotainLastMainMenuPageStatus=0x2", 1000);
+  Rh("Ok");
+  ASSERT_THAT(CallsWith("HmiViewInfoSubmenuShow", 1), ElementsAre(HasSubstr("cursor=1")));
+  Rh("Ok");  // menu line 1: the phone's list
+  Wait("LIST_REQUEST_CMD value=0x1", 1000);
+  // A call goes on: the call page, its first option highlighted; up wraps to the
+  // third, which OK sends.
+  Send("PHONE_STATUS_DATA u8PhoneStatus=5 u8PhoneNetworkStatus=1 u8PhoneCallCount=1");
+  ASSERT_THAT(CallsWith("HmiViewPhoneCallShow", 1), ElementsAre(HasSubstr("cursor=1")));
+  Rh("Up");
+  ASSERT_TRUE(Shows("HmiViewPhoneCallShow", "cursor=3"));
+  Rh("Ok");
+  Wait("PHONE_ACTIVE_CALL_CMD", 1000);
+  EXPECT_THAT(Received("PHONE_ACTIVE_CALL_CMD"), ElementsAre("value=0x3"));
 }
 
 }  // namespace

@@ -77,7 +77,15 @@ TEST(RxHandlersEndToEnd, FramesAreStoredBeforeAndTellTheirModelsAfterTheInitiali
   }
   EXPECT_EQ(shifts_before, 1);
   EXPECT_EQ(shifts_after, 1);
-  EXPECT_GE(Count(calls, after, calls.size(), "hmi_ent_model_evDataChanged()"), 1);
+  // The entertainment model hears of data changes once it has started.
+  const std::vector<hmi_e2e::ModelEvent> trace = hmi.ModelTrace();
+  const auto entStart = std::find_if(trace.begin(), trace.end(), [](const hmi_e2e::ModelEvent& e) {
+    return e.model == "hmi_ent_model" && e.event == 0 && e.depth == 0;
+  });
+  ASSERT_NE(entStart, trace.end());
+  EXPECT_GE(std::count_if(entStart, trace.end(),
+                          [](const hmi_e2e::ModelEvent& e) { return e.model == "hmi_ent_model" && e.event == 20; }),
+            1);
 
   // The system model hears of no frame before its start, and of frames after the
   // completion's own refresh.

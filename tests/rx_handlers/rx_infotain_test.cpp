@@ -12,6 +12,12 @@ namespace {
 
 using Infotain = RxHandlers;
 
+// The call page's duration as the phone's interface sets it.
+::testing::Matcher<std::string> Duration(const char* text) {
+  return ::testing::AllOf(::testing::StartsWith("HmiViewPhoneDurationSet("),
+                          ::testing::HasSubstr(std::string("duration=\"") + text + "\""));
+}
+
 TEST_F(Infotain, ANavigationDistanceKeepsAllOfItsSeventeenBits) {
   Send("NAV_DATA", {{"u32NavDistance", 70000}});
   EXPECT_EQ(u32NavDistance, 70000u);
@@ -42,36 +48,34 @@ TEST_F(Infotain, ReachingTheDestinationIsAnnouncedOnlyAfterTheInitialisation) {
 TEST_F(Infotain, PhoneStatusDecidesBetweenIncomingCallCallWaitingAndThePopUpsEnd) {
   CompleteInit();
   Send("PHONE_STATUS_DATA", {{"u8PhoneNetworkStatus", 1}, {"u8PhoneStatus", 2}, {"u16CallDuration", 65}});
-  EXPECT_THAT(Notes(), ElementsAre("hmi_phone_model_evNetwork(1)", "hmi_system_model_evIncomingCall()",
-                                   "HmiPhnUpdateCallCount(0)", "hmi_nav_model_evDataChanged()",
-                                   "HmiPhnShowCallDuration(65)"));
+  EXPECT_THAT(Notes(), ElementsAre("hmi_phone_model_evNetwork()", "hmi_system_model_evIncomingCall()",
+                                   "hmi_nav_model_evDataChanged()", Duration("1:05")));
   hmi_standin::Clear();
   Send("PHONE_STATUS_DATA", {{"u8PhoneNetworkStatus", 1}, {"u8PhoneStatus", 3}, {"u8PhoneCallCount", 2},
                              {"u8PhoneMuteStatus", 1}, {"u16CallDuration", 65}});
-  EXPECT_THAT(Notes(), ElementsAre("hmi_system_model_evCallWaiting()", "HmiPhnUpdateCallCount(2)",
-                                   "hmi_nav_model_evDataChanged()", "hmi_phone_model_evMute(1)"));
+  EXPECT_THAT(Notes(), ElementsAre("hmi_system_model_evCallWaiting()", "hmi_nav_model_evDataChanged()",
+                                   "hmi_phone_model_evMute(1)"));
   hmi_standin::Clear();
   // With the link to the infotainment unit lost, an incoming call only ends the pop-up.
   Send("INFOTAIN_DATA", {{"u8InfotainCommLost", 1}});
   hmi_standin::Clear();
   Send("PHONE_STATUS_DATA", {{"u8PhoneNetworkStatus", 1}, {"u8PhoneStatus", 2}, {"u8PhoneMuteStatus", 1},
                              {"u16CallDuration", 65}});
-  EXPECT_THAT(Notes(), ElementsAre("hmi_system_model_evCallPopupEnd()", "hmi_phone_model_evPhoneStatus(2)",
-                                   "HmiPhnUpdateCallCount(0)", "hmi_nav_model_evDataChanged()"));
+  EXPECT_THAT(Notes(), ElementsAre("hmi_system_model_evCallPopupEnd()", "hmi_nav_model_evDataChanged()"));
   hmi_standin::Clear();
   // A duration of 0 is shown with every frame.
   Send("PHONE_STATUS_DATA", {{"u8PhoneNetworkStatus", 1}, {"u8PhoneStatus", 2}, {"u8PhoneMuteStatus", 1}});
   Send("PHONE_STATUS_DATA", {{"u8PhoneNetworkStatus", 1}, {"u8PhoneStatus", 2}, {"u8PhoneMuteStatus", 1}});
-  EXPECT_THAT(Notes(), ElementsAre("HmiPhnShowCallDuration(0)", "HmiPhnShowCallDuration(0)"));
+  EXPECT_THAT(Notes(), ElementsAre(Duration("0:00"), Duration("0:00")));
 }
 
 TEST_F(Infotain, ThePhoneRefreshUsesTheStoredValues) {
   Send("PHONE_STATUS_DATA", {{"u8PhoneNetworkStatus", 1}, {"u8PhoneStatus", 3}, {"u8PhoneCallCount", 1},
                              {"u8PhoneMuteStatus", 1}, {"u16CallDuration", 3600}});
   HmiPhoneRefresh();
-  EXPECT_THAT(Notes(), ElementsAre("hmi_phone_model_evNetwork(1)", "hmi_system_model_evCallWaiting()",
-                                   "HmiPhnUpdateCallCount(1)", "hmi_nav_model_evDataChanged()",
-                                   "hmi_phone_model_evMute(1)", "HmiPhnShowCallDuration(3600)"));
+  EXPECT_THAT(Notes(), ElementsAre("hmi_phone_model_evNetwork()", "hmi_system_model_evCallWaiting()",
+                                   "hmi_nav_model_evDataChanged()", "hmi_phone_model_evMute(1)",
+                                   Duration("1:00:00")));
 }
 
 TEST_F(Infotain, TheCallerIdIsAnnouncedOnlyWhenItChanged) {
@@ -80,7 +84,7 @@ TEST_F(Infotain, TheCallerIdIsAnnouncedOnlyWhenItChanged) {
       {"u8CallerIDStringType", 1}, {"u8CallerIDValidity", 1}, Text8("strCallerIDNameText", "Anna"),
       Text8("strCallerIDNumberText", "+49 30 1234")};
   Send("CALL_STATUS_DATA", caller);
-  EXPECT_THAT(Notes(), ElementsAre("HmiPhnUpdateCallerId()"));
+  EXPECT_THAT(Notes(), ElementsAre("hmi_system_model_evCallerId()", "hmi_phone_model_evCallerId()"));
   EXPECT_EQ(std::wstring(strCallerIDNameText), L"Anna");
   EXPECT_EQ(std::wstring(strCallerIDNumberText), L"+49 30 1234");
   hmi_standin::Clear();
@@ -89,12 +93,12 @@ TEST_F(Infotain, TheCallerIdIsAnnouncedOnlyWhenItChanged) {
   std::vector<sil_codec::SignalValue> swapped = caller;
   swapped.emplace_back("u8PhoneCallSwitchStatus", 1);
   Send("CALL_STATUS_DATA", swapped);
-  EXPECT_THAT(Notes(), ElementsAre("HmiPhnSwapCallerIds(1)"));
+  EXPECT_THAT(Notes(), ElementsAre("hmi_phone_model_evCallerId()"));
   hmi_standin::Clear();
   std::vector<sil_codec::SignalValue> renamed = swapped;
   renamed[2] = Text8("strCallerIDNameText", "Anne");
   Send("CALL_STATUS_DATA", renamed);
-  EXPECT_THAT(Notes(), ElementsAre("HmiPhnUpdateCallerId()"));
+  EXPECT_THAT(Notes(), ElementsAre("hmi_system_model_evCallerId()", "hmi_phone_model_evCallerId()"));
 }
 
 TEST_F(Infotain, TheListCountIsBoundedAndTheListIsAnnouncedOnlyAfterTheInitialisation) {
@@ -107,15 +111,15 @@ TEST_F(Infotain, TheListCountIsBoundedAndTheListIsAnnouncedOnlyAfterTheInitialis
   EXPECT_EQ(u8InfotainListBrowserListEntries, 9);
   Send("LIST_BROWSER_DATA", {{"u8InfotainListBrowserListEntries", 8}, {"u8InfotainListBrowserListType", 3}});
   EXPECT_EQ(u8InfotainListBrowserListEntries, 8);
-  EXPECT_THAT(Notes(), ElementsAre("hmi_phone_model_evListBrowser(3)", "hmi_ent_model_evListBrowser(3)",
-                                   "hmi_phone_model_evListBrowser(3)", "hmi_ent_model_evListBrowser(3)"));
+  EXPECT_THAT(Notes(), ElementsAre("hmi_ent_model_evListBrowser(3)", "hmi_ent_model_evListBrowser(3)"))
+      << "the phone takes list types 1 and 2 only";
 }
 
 TEST_F(Infotain, LinkStateAndConfigurationTellTheirModels) {
   CompleteInit();
   Send("INFOTAIN_DATA", {{"u8InfotainCommLost", 1}, {"u8InfotainListBrowserAwaitOvanta", 2},
                          {"u8InfotainListBrowserOvantaUnavailable", 1}});
-  EXPECT_THAT(Notes(), ElementsAre("hmi_phone_model_evCommLost(1)", "hmi_phone_model_evListWait(2)",
+  EXPECT_THAT(Notes(), ElementsAre("hmi_phone_model_evCommLost()", "hmi_phone_model_evListWait(end)",
                                    "hmi_nav_model_evDataChanged()", "hmi_ent_model_evDataChanged()"));
   EXPECT_EQ(u8InfotainListBrowserOvantaUnavailable, 1);
   hmi_standin::Clear();

@@ -341,3 +341,129 @@ void HmiViewTextLayoutSet(std::int32_t layout);
 // removes it; above 1 returns -1 and changes nothing, else 0.
 std::int32_t HmiViewAbnormalVoltageScreenSet(std::uint32_t on);
 std::int32_t HmiViewNoConfigScreenSet(std::uint32_t on);
+
+// ---- right-hand pages: entertainment, navigation, submenus, phone, info pop-ups ------
+
+// Arrows and bottom deck of the infotainment frame, the head of every right-hand page.
+struct tGfxInfoNav {
+  std::uint32_t leftArrow;
+  std::uint32_t rightArrow;
+  std::uint32_t upArrow;
+  std::uint32_t downArrow;
+  std::uint32_t bottomDeck;  // 1 = bottom strip with text
+};
+// One-line message page of the entertainment area.
+struct tGfxEntMessage {
+  tGfxInfoNav head;
+  wchar_t headline[30];
+};
+// Entertainment source page.
+struct tGfxEntSourcePage {
+  tGfxInfoNav head;
+  std::uint32_t reserved;
+  std::uint32_t mode;  // colour mode, COLOR_OFFSET added by the unit
+  wchar_t headline[30];
+  wchar_t bottom[30];
+  std::uint32_t icon;
+  wchar_t sourcePart1[30];
+  wchar_t sourcePart2[30];
+  wchar_t line[4][30];
+};
+struct tGfxEntMenuRow {
+  wchar_t text[30];
+  wchar_t band[3][30];
+  std::uint32_t status;  // 0 plain, 2 cannot be activated
+};
+// Entertainment source menu.
+struct tGfxEntertainmentMenu {
+  tGfxInfoNav head;
+  std::uint32_t reserved;
+  wchar_t headline[30];
+  wchar_t bottom[30];
+  std::uint32_t cursorRow;  // 1..4
+  std::uint32_t bandMark;   // 1..3
+  tGfxEntMenuRow row[4];
+};
+struct tGfxNavGuidance {
+  tGfxInfoNav head;
+  wchar_t street[30];
+  std::uint32_t turnIcon;    // 48 = no icon
+  std::uint32_t barVisible;
+  std::uint32_t barLevel;    // low byte: 255 empty bar, 0 full bar
+  wchar_t distance[10];
+  wchar_t distanceUnit[13];
+  wchar_t bottom[30];
+};
+struct tGfxNavCompass {
+  tGfxInfoNav head;
+  std::uint32_t compassDeck;  // set of compass letters
+  std::uint32_t direction;    // 0 none, 1..8 the compass points
+};
+struct tGfxInfoListLine {
+  wchar_t text[30];
+  std::uint32_t status;  // 0 plain, other shade 2
+};
+// Four-line submenu (entertainment status screens, phone menu and list, navigation
+// status screens).
+struct tGfxInfoSubmenu {
+  std::uint32_t layout;
+  std::uint32_t headlineDeck;
+  tGfxInfoNav head;
+  std::uint32_t showArrow;
+  std::uint32_t cursor;  // 1..4, 0 none
+  wchar_t headline[30];
+  wchar_t bottom[30];
+  tGfxInfoListLine line[4];
+};
+// Three-line list on the phone objects (the route menus).
+struct tGfxInfoList {
+  std::uint32_t layout;
+  std::uint32_t reserved;
+  tGfxInfoNav head;
+  std::uint32_t cursor;  // 1..3
+  wchar_t headline[30];
+  wchar_t bottom[30];
+  tGfxInfoListLine line[3];
+};
+struct tGfxPhoneActiveCall {
+  std::uint32_t icon;    // 0 none
+  std::uint32_t cursor;  // 1..3
+  tGfxInfoNav head;
+  wchar_t headline[30];
+  wchar_t duration[30];
+  tGfxInfoListLine line[3];
+  wchar_t bottom[30];
+};
+// Information pop-up over the right-hand area.
+struct tGfxInfoPopup {
+  std::uint32_t status;  // colour of line 1
+  std::uint32_t icon;    // 0 none
+  wchar_t headline[30];  // " " hides the headline
+  wchar_t line[3][30];
+};
+struct tGfxInfoPopupChoice {
+  std::uint32_t layout;
+  std::uint32_t icon;
+  wchar_t headline[30];
+  wchar_t line[30];
+  wchar_t choice1[30];
+  wchar_t choice2[30];
+  std::uint32_t selected;  // 1 or 2, other: none
+  wchar_t bottom[30];
+};
+
+void HmiViewEntSourceShow(const tGfxEntSourcePage* page);
+void HmiViewEntMenuShow(const tGfxEntertainmentMenu* menu);
+void HmiViewEntMessageShow(const tGfxEntMessage* page);
+void HmiViewEntMessage2Show(const tGfxEntMessage* page);
+void HmiViewNavGuidanceShow(const tGfxNavGuidance* page);
+void HmiViewNavCompassShow(const tGfxNavCompass* page);
+void HmiViewInfoSubmenuShow(const tGfxInfoSubmenu* page);
+void HmiViewPhoneListShow(const tGfxInfoList* page);
+void HmiViewPhoneCallShow(const tGfxPhoneActiveCall* page);
+void HmiViewPhoneDurationSet(const tGfxPhoneActiveCall* page);
+void HmiViewInfoPopupShow(const tGfxInfoPopup* popup);
+void HmiViewInfoPopupChoiceShow(const tGfxInfoPopupChoice* popup);
+void HmiViewInfoPopupWaitShow(const wchar_t* text);  // 30 characters
+void HmiViewInfoPopupDestinationShow(const wchar_t lines[2][30]);
+void HmiViewInfoPopupHide(void);

@@ -116,7 +116,8 @@ std::string EolEntryOf(std::int32_t event) {
   }
 }
 
-// The trip and fuel-economy models' button entry for their button events 3-17.
+// The button entry of the models whose button events 3-17 come in groups of five
+// (the trip, fuel-economy, entertainment, navigation and phone models).
 std::string ModelButton(const char* model, std::int32_t event) {
   // Within each group of five: down, left, OK, right, up; as button codes.
   static const int kButton[5] = {1, 4, 2, 3, 0};
@@ -124,6 +125,68 @@ std::string ModelButton(const char* model, std::int32_t event) {
   const int group = (event - 3) / 5;
   return std::string(model) + "_button(" + std::to_string(kButton[(event - 3) % 5]) + ", " +
          std::to_string(kValue[group]) + ")";
+}
+
+std::string NavEntryOf(std::int32_t event) {
+  if (event >= 3 && event <= 17) return ModelButton("hmi_nav_model", event);
+  switch (event) {
+    case hmi_model::kNoEvent: return "hmi_nav_model_chart()";
+    case 0: return "hmi_nav_model_evStart()";
+    case 1: return "hmi_nav_model_evEnter()";
+    case 2: return "hmi_nav_model_evExit()";
+    case 18: return "hmi_nav_model_evLanguageChanged()";
+    case 19: return "hmi_nav_model_evDataChanged()";
+    case 20: return "hmi_nav_model_softTimerExpired(22)";
+    case 24: return "hmi_nav_model_softTimerExpired(23)";
+    case 27: return "hmi_nav_model_evCallPopup(0)";
+    case 28: return "hmi_nav_model_evCallPopup(1)";
+    default: return "hmi_nav_model event " + std::to_string(event);
+  }
+}
+
+std::string PhoneEntryOf(std::int32_t event) {
+  if (event >= 3 && event <= 17) return ModelButton("hmi_phone_model", event);
+  static const int kStatus[] = {1, 5, 6, 7, 8, 9};
+  if (event >= 24 && event <= 29) return "hmi_phone_model_evPhoneStatus(" + std::to_string(kStatus[event - 24]) + ")";
+  switch (event) {
+    case hmi_model::kNoEvent: return "hmi_phone_model_chart()";
+    case 0: return "hmi_phone_model_evStart()";
+    case 1: return "hmi_phone_model_evEnter()";
+    case 2: return "hmi_phone_model_evExit()";
+    case 18: return "hmi_phone_model_softTimerExpired(20)";
+    case 19: case 36: case 37: return "hmi_phone_model_evLanguageChanged()";
+    case 20: return "hmi_phone_model_evListBrowser(1)";
+    case 21: return "hmi_phone_model_evListBrowser(2)";
+    case 22: return "hmi_phone_model_evNetwork()";
+    case 23: return "hmi_phone_model_evCommLost()";
+    case 30: return "hmi_phone_model_evPhoneStatus(4)";
+    case 31: return "hmi_phone_model_evMute(0)";
+    case 32: return "hmi_phone_model_evMute(1)";
+    case 33: case 34: case 40: return "hmi_phone_model_evPhoneStatus()";
+    case 35: return "hmi_phone_model_evCallerId()";
+    case 38: return "hmi_phone_model_evListWait(end)";
+    case 39: return "hmi_phone_model_evListWait(1)";
+    default: return "hmi_phone_model event " + std::to_string(event);
+  }
+}
+
+// The entertainment model's entries, the same way.
+std::string EntEntryOf(std::int32_t event) {
+  if (event >= 3 && event <= 17) return ModelButton("hmi_ent_model", event);
+  switch (event) {
+    case hmi_model::kNoEvent: return "hmi_ent_model_chart()";
+    case 0: return "hmi_ent_model_evStart()";
+    case 1: return "hmi_ent_model_evEnter()";
+    case 2: return "hmi_ent_model_evExit()";
+    case 18: return "hmi_ent_model_evLanguageChanged()";
+    case 20: return "hmi_ent_model_evDataChanged()";
+    case 23: return "hmi_ent_model_evCallPopup(0)";
+    case 24: return "hmi_ent_model_softTimerExpired(25)";
+    case 25: return "hmi_ent_model_evCallPopup(1)";
+    case 26: return "hmi_ent_model_evListBrowser(3)";
+    case 27: return "hmi_ent_model_evCmdComplete()";
+    default: return "hmi_ent_model event " + std::to_string(event);
+  }
 }
 
 // The trip and fuel-economy models, by the entry that raises the event; a trip
@@ -187,6 +250,9 @@ void Observe(const hmi_model::TraceEntry& entry, hmi_model::TracePoint point) {
   if (std::strcmp(entry.model, kModelName) == 0) entryOf = EntryOf;
   if (std::strcmp(entry.model, "hmi_settings_model") == 0) entryOf = SettingsEntryOf;
   if (std::strcmp(entry.model, "hmi_das_model") == 0) entryOf = DasEntryOf;
+  if (std::strcmp(entry.model, "hmi_nav_model") == 0) entryOf = NavEntryOf;
+  if (std::strcmp(entry.model, "hmi_phone_model") == 0) entryOf = PhoneEntryOf;
+  if (std::strcmp(entry.model, "hmi_ent_model") == 0) entryOf = EntEntryOf;
   if (std::strcmp(entry.model, "hmi_etm_zandar_model") == 0) entryOf = EtmEntryOf;
   if (std::strcmp(entry.model, "hmi_eol_model") == 0) entryOf = EolEntryOf;
   const bool tripOrFuel = std::strcmp(entry.model, kTripModel) == 0 || std::strcmp(entry.model, kFuelModel) == 0;

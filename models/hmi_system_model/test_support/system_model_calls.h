@@ -5,9 +5,11 @@
 // leaves out of the record what the model itself calls while that entry runs, so
 // that a caller's test sees its own calls in their order.
 //
-// The settings, driver assistance and engineering test mode models' entries are
-// recorded the same way ("hmi_settings_model_evDataChanged()",
-// "hmi_das_model_notifyData()", "hmi_etm_zandar_model_evRefresh()"), and the
+// The settings, driver assistance, engineering test mode, entertainment, navigation
+// and phone models' entries are recorded the same way
+// ("hmi_settings_model_evDataChanged()", "hmi_das_model_notifyData()",
+// "hmi_etm_zandar_model_evRefresh()", "hmi_ent_model_evEnter()",
+// "hmi_nav_model_evDataChanged()", "hmi_phone_model_evMute(1)"), and the
 // end-of-line model's with the values they stored ("hmi_eol_model_evShift(-1, 2)",
 // without the unused first byte).
 //
