@@ -433,7 +433,8 @@ inline int64_t round_div(__int128 sum, int64_t area) { return floor_div128(2 * s
 // round_div(sum + k step, area) for k = 0, 1, ...: quotient and remainder move
 // by additions only.
 struct Stepper {
-  int64_t q, r, dq, dr, den;
+  int64_t q = 0, r = 0, dq = 0, dr = 0, den = 1;
+  Stepper() = default;
   Stepper(__int128 step, int64_t area) : q(0), r(0), den(2 * area) { dq = floor_div128(2 * step, den, &dr); }
   // Starts at sum (the step stays).
   Stepper& at(__int128 sum, int64_t area) {
@@ -1153,9 +1154,11 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
   }
 }
 
-// n pixels of a fan row at p, sampled where the steppers point.
+// n pixels of a fan row at p, sampled where the steppers point; leaves the
+// steppers n pixels further on.
+// Kept out of line: inlined into the fan's loops it loses its registers.
 template <int B>
-void fan_row(uint8_t* p, const Texture& texture, Stepper su, Stepper sv, int n, bool blended, unsigned alpha,
+__attribute__((noinline)) void fan_row(uint8_t* p, const Texture& texture, Stepper& su, Stepper& sv, int n, bool blended, unsigned alpha,
              Scratch& sc) {
   const Texture tex = texture;  // locals: the stores below may alias anything in memory
   // The row is sampled into the scratch row first and then written in one
@@ -1185,14 +1188,18 @@ void fan_row(uint8_t* p, const Texture& texture, Stepper su, Stepper sv, int n, 
       vr -= cv ? den : 0;
       vq += cv;
     }
+    su.q = uq, su.r = ur, sv.q = vq, sv.r = vr;
   } else {
-  for (int k = 0; k < n; ++k, su.next(), sv.next()) {
-    uint32_t c;
-    unsigned a;
-    sample_fast<B>(tex, su.value(), sv.value(), c, a);
-    store(out + k * B, B, c);
-    if (alphas) al[k] = static_cast<uint8_t>(a * alpha / 255);
-  }
+    Stepper u = su, v = sv;  // locals, as tex
+    for (int k = 0; k < n; ++k, u.next(), v.next()) {
+      uint32_t c;
+      unsigned a;
+      sample_fast<B>(tex, u.value(), v.value(), c, a);
+      store(out + k * B, B, c);
+      if (alphas) al[k] = static_cast<uint8_t>(a * alpha / 255);
+    }
+    su = u;
+    sv = v;
   }
   if (!blended) {
     std::memcpy(p, out, size_t(n) * B);
@@ -1205,8 +1212,8 @@ void fan_row(uint8_t* p, const Texture& texture, Stepper su, Stepper sv, int n, 
   }
 }
 
-void fan_row(uint8_t* p, const Texture& tex, const Stepper& su, const Stepper& sv, int n, bool blended,
-             unsigned alpha, Scratch& sc) {
+void fan_row(uint8_t* p, const Texture& tex, Stepper& su, Stepper& sv, int n, bool blended, unsigned alpha,
+             Scratch& sc) {
   if (tex.bpp == 2) {
     fan_row<2>(p, tex, su, sv, n, blended, alpha, sc);
   } else if (tex.bpp == 4) {
@@ -1608,21 +1615,36 @@ bool DrawingEngine::exec_primitive() {
   for (const Tri& d : tris) fast = fast && !overlaps(d.base, extent(d.box, t.pitch, t.bpp), tex.mem, tex.extent());
   if (fast) {
     // Row by row across all triangles, as one scan of the whole fan (each
-    // pixel still gets its triangles in order): the texture rows one target
-    // row needs are read once for all the triangles that cross it.
-    std::vector<std::pair<Stepper, Stepper>> steps;
-    steps.reserve(tris.size());
-    int32_t y0 = INT32_MAX, y1 = INT32_MIN;
+    // pixel still gets its triangles in order), in strips of kStrip columns:
+    // the texture lines one strip's rows need stay in the cache from row to
+    // row however the fan turns the texture. Each row's span in each
+    // triangle and its steppers are found once; a strip takes the span's
+    // pixels in it and leaves the steppers at the next strip's first pixel.
+    constexpr int32_t kStrip = 64;
+    struct Span {
+      int32_t i0, i1;
+      Stepper su, sv;
+    };
+    std::vector<Stepper> step_u, step_v;
+    step_u.reserve(tris.size());
+    step_v.reserve(tris.size());
+    int32_t y0 = INT32_MAX, y1 = INT32_MIN, x0 = INT32_MAX, x1 = INT32_MIN;
     for (const Tri& d : tris) {
       const Edge(&e)[3] = d.e;
-      steps.emplace_back(Stepper(mix(d.U, e[1].a * 256, e[2].a * 256, e[0].a * 256), d.area),
-                         Stepper(mix(d.V, e[1].a * 256, e[2].a * 256, e[0].a * 256), d.area));
+      step_u.emplace_back(mix(d.U, e[1].a * 256, e[2].a * 256, e[0].a * 256), d.area);
+      step_v.emplace_back(mix(d.V, e[1].a * 256, e[2].a * 256, e[0].a * 256), d.area);
       y0 = std::min(y0, d.box.y0);
       y1 = std::max(y1, d.box.y1);
+      x0 = std::min(x0, d.box.x0);
+      x1 = std::max(x1, d.box.x1);
     }
+    if (tris.empty()) y1 = y0 - 1;
+    const size_t nt = tris.size();
+    std::vector<Span> spans(y1 >= y0 ? size_t(y1 - y0 + 1) * nt : 0, Span{0, -1, Stepper(), Stepper()});
     for (int32_t j = y0; j <= y1; ++j) {
-      for (size_t q = 0; q < tris.size(); ++q) {
+      for (size_t q = 0; q < nt; ++q) {
         const Tri& d = tris[q];
+        Span& sp = spans[size_t(j - y0) * nt + q];
         if (j < d.box.y0 || j > d.box.y1) continue;
         const Edge(&e)[3] = d.e;
         int32_t i0 = d.box.x0, i1 = d.box.x1;
@@ -1631,12 +1653,26 @@ bool DrawingEngine::exec_primitive() {
         const int64_t py = int64_t{j} * 256 + 128, px = int64_t{i0} * 256 + 128;
         const int64_t w0 = e[1].a * px + e[1].b * py + e[1].c, w1 = e[2].a * px + e[2].b * py + e[2].c,
                       w2 = e[0].a * px + e[0].b * py + e[0].c;
-        Stepper& su = steps[q].first;
-        Stepper& sv = steps[q].second;
-        su.at(mix(d.U, w0, w1, w2), d.area);
-        sv.at(mix(d.V, w0, w1, w2), d.area);
-        uint8_t* p = d.base + ((int64_t{j} - d.box.y0) * t.pitch + (i0 - d.box.x0)) * t.bpp;
-        fan_row(p, tex, su, sv, i1 - i0 + 1, blended, alpha, sc);
+        sp.i0 = i0;
+        sp.i1 = i1;
+        sp.su = step_u[q];
+        sp.sv = step_v[q];
+        sp.su.at(mix(d.U, w0, w1, w2), d.area);
+        sp.sv.at(mix(d.V, w0, w1, w2), d.area);
+      }
+    }
+    for (int32_t sx = x0; sx <= x1; sx += kStrip) {
+      const int32_t ex = sx + kStrip - 1;
+      for (int32_t j = y0; j <= y1; ++j) {
+        for (size_t q = 0; q < nt; ++q) {
+          Span& sp = spans[size_t(j - y0) * nt + q];
+          if (sp.i1 < sp.i0 || sp.i0 > ex) continue;
+          const Tri& d = tris[q];
+          const int32_t b = std::min(sp.i1, ex);
+          uint8_t* p = d.base + ((int64_t{j} - d.box.y0) * t.pitch + (sp.i0 - d.box.x0)) * t.bpp;
+          fan_row(p, tex, sp.su, sp.sv, b - sp.i0 + 1, blended, alpha, sc);
+          sp.i0 = b + 1;
+        }
       }
     }
   } else {
