@@ -1017,6 +1017,13 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
       const __m128i pair = _mm_unpacklo_epi16(w2, _mm_srli_si128(w2, 8));
       return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pair, w), bias), 16);
     };
+    // The same with the channels cut to their top five bits, as a 1555 texel
+    // takes them.
+    auto one_at5 = [col, bias](int64_t up, __m128i w) {
+      const __m128i w2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + (up >> 16)));
+      const __m128i pair = _mm_unpacklo_epi16(w2, _mm_srli_si128(w2, 8));
+      return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pair, w), bias), 19);
+    };
     // The weights of the samples at up .. up + 3 du, one per 32-bit lane, from
     // the low 16 bits of their u (stepping by du in 32-bit lanes).
     auto weights = [](__m128i f) {
@@ -1036,6 +1043,23 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
     for (; k + 4 <= m; k += 4, uk += 4 * du) {
       const __m128i w = weights(f4);
       f4 = _mm_add_epi32(f4, step4);
+      if constexpr (B == 2) {
+        if (!alphas) {
+          // Five-bit channels b, g, r, a of each sample in 16-bit lanes; one
+          // multiply-add puts b and g in place and r in place, a second adds
+          // the two halves of each pixel.
+          const __m128i s0 = one_at5(uk, _mm_shuffle_epi32(w, 0x00)), s1 = one_at5(uk + du, _mm_shuffle_epi32(w, 0x55));
+          const __m128i s2 = one_at5(uk + 2 * du, _mm_shuffle_epi32(w, 0xAA));
+          const __m128i s3 = one_at5(uk + 3 * du, _mm_shuffle_epi32(w, 0xFF));
+          const __m128i place = _mm_set_epi16(0, 1024, 32, 1, 0, 1024, 32, 1);
+          const __m128i h01 = _mm_madd_epi16(_mm_packs_epi32(s0, s1), place);
+          const __m128i h23 = _mm_madd_epi16(_mm_packs_epi32(s2, s3), place);
+          const __m128i c = _mm_madd_epi16(_mm_packs_epi32(h01, h23), _mm_set1_epi16(1));
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k * 2),
+                           _mm_or_si128(_mm_packs_epi32(c, c), _mm_set1_epi16(-32768)));
+          continue;
+        }
+      }
       const __m128i s0 = one_at(uk, _mm_shuffle_epi32(w, 0x00)), s1 = one_at(uk + du, _mm_shuffle_epi32(w, 0x55));
       const __m128i s2 = one_at(uk + 2 * du, _mm_shuffle_epi32(w, 0xAA));
       const __m128i s3 = one_at(uk + 3 * du, _mm_shuffle_epi32(w, 0xFF));
@@ -1175,9 +1199,17 @@ __attribute__((noinline)) void fan_row(uint8_t* p, const Texture& texture, Stepp
     const int64_t pitch = tex.pitch, y0 = tex.v0, y1 = tex.v1, x1 = tex.tw - 1, den = su.den;
     int64_t uq = su.q, ur = su.r, vq = sv.q, vr = sv.r;
     const int64_t udq = su.dq, udr = su.dr, vdq = sv.dq, vdr = sv.dr;
-    for (int k = 0; k < n; ++k) {
-      const int64_t x = std::clamp<int64_t>(uq >> 16, 0, x1), y = std::clamp<int64_t>(vq >> 16, y0, y1);
-      store(out + k * B, B, load(row0 + y * pitch + x * B, B));
+    // Seven steps at once, for the last sample of a group of eight.
+    int64_t uq7 = 0, ur7 = 0, vq7 = 0, vr7 = 0;
+    for (int k = 0; k < 7; ++k) {
+      uq7 += udq;
+      ur7 += udr;
+      vq7 += vdq;
+      vr7 += vdr;
+      if (ur7 >= den) ur7 -= den, ++uq7;
+      if (vr7 >= den) vr7 -= den, ++vq7;
+    }
+    auto step = [&] {
       uq += udq;
       ur += udr;
       vq += vdq;
@@ -1187,6 +1219,30 @@ __attribute__((noinline)) void fan_row(uint8_t* p, const Texture& texture, Stepp
       uq += cu;
       vr -= cv ? den : 0;
       vq += cv;
+    };
+    auto in = [&](int64_t uq_, int64_t vq_) {
+      const int64_t x = uq_ >> 16, y = vq_ >> 16;
+      return x >= 0 && x <= x1 && y >= y0 && y <= y1;
+    };
+    int k = 0;
+    while (k < n) {
+      if (k + 8 <= n) {
+        // u and v move one way along the row, so a group whose first and
+        // last samples lie in the texture needs no clamps in between.
+        const int64_t eq = uq + uq7 + (ur + ur7 >= den), fq = vq + vq7 + (vr + vr7 >= den);
+        if (in(uq, vq) && in(eq, fq)) {
+          for (const int e = k + 8; k < e; ++k) {
+            store(out + k * B, B, load(row0 + (vq >> 16) * pitch + (uq >> 16) * B, B));
+            step();
+          }
+          continue;
+        }
+      }
+      for (const int e = std::min(k + 8, n); k < e; ++k) {
+        const int64_t x = std::clamp<int64_t>(uq >> 16, 0, x1), y = std::clamp<int64_t>(vq >> 16, y0, y1);
+        store(out + k * B, B, load(row0 + y * pitch + x * B, B));
+        step();
+      }
     }
     su.q = uq, su.r = ur, sv.q = vq, sv.r = vr;
   } else {
