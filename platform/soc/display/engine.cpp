@@ -442,6 +442,13 @@ struct Stepper {
     return *this;
   }
   int64_t value() const { return q; }
+  // The steps of k pixels at once, as q and r (less than den).
+  Stepper ahead(int k) const {
+    Stepper s = *this;
+    s.q = s.r = 0;
+    for (int i = 0; i < k; ++i) s.next();
+    return s;
+  }
   void next() {
     q += dq;
     r += dr;
@@ -814,6 +821,23 @@ inline __m128i widen1555(__m128i v, bool alpha) {
 // The bilinear sample of the four texels t00, t01 (row above), t10, t11 with
 // fractions fu, fv (0..255): the same sums as Texture::sample, the two texels
 // of a row weighted in 16-bit lanes and then the two rows in 32-bit lanes.
+// The bilinear sample of the texels t00, t01 (the low two 32-bit lanes of
+// top, as 0xAARRGGBB) and t10, t11 (of bot).
+template <int B>
+inline void bilinear_weigh(__m128i top, __m128i bot, int fu, int fv, uint32_t& c, unsigned& a) {
+  const __m128i zero = _mm_setzero_si128();
+  const int16_t lu = static_cast<int16_t>(256 - fu), ru = static_cast<int16_t>(fu);
+  const __m128i wu = _mm_set_epi16(ru, ru, ru, ru, lu, lu, lu, lu);
+  __m128i t = _mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), wu);
+  __m128i b = _mm_mullo_epi16(_mm_unpacklo_epi8(bot, zero), wu);
+  t = _mm_add_epi16(t, _mm_srli_si128(t, 8));  // at most 255 x 256
+  b = _mm_add_epi16(b, _mm_srli_si128(b, 8));
+  const __m128i wt = _mm_set1_epi16(static_cast<int16_t>(256 - fv)), wb = _mm_set1_epi16(static_cast<int16_t>(fv));
+  const __m128i pt = _mm_unpacklo_epi16(_mm_mullo_epi16(t, wt), _mm_mulhi_epu16(t, wt));
+  const __m128i pb = _mm_unpacklo_epi16(_mm_mullo_epi16(b, wb), _mm_mulhi_epu16(b, wb));
+  finish_sample<B>(_mm_add_epi32(pt, pb), c, a);
+}
+
 template <int B>
 inline void bilinear4(const uint8_t* t00, const uint8_t* t01, const uint8_t* t10, const uint8_t* t11, int fu, int fv,
                       bool alpha, uint32_t& c, unsigned& a) {
@@ -829,17 +853,7 @@ inline void bilinear4(const uint8_t* t00, const uint8_t* t01, const uint8_t* t10
     bot = _mm_cvtsi64_si128(
         static_cast<long long>(uint64_t{argb<B>(load(t11, B), alpha)} << 32 | argb<B>(load(t10, B), alpha)));
   }
-  const __m128i zero = _mm_setzero_si128();
-  const int16_t lu = static_cast<int16_t>(256 - fu), ru = static_cast<int16_t>(fu);
-  const __m128i wu = _mm_set_epi16(ru, ru, ru, ru, lu, lu, lu, lu);
-  __m128i t = _mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), wu);
-  __m128i b = _mm_mullo_epi16(_mm_unpacklo_epi8(bot, zero), wu);
-  t = _mm_add_epi16(t, _mm_srli_si128(t, 8));  // at most 255 x 256
-  b = _mm_add_epi16(b, _mm_srli_si128(b, 8));
-  const __m128i wt = _mm_set1_epi16(static_cast<int16_t>(256 - fv)), wb = _mm_set1_epi16(static_cast<int16_t>(fv));
-  const __m128i pt = _mm_unpacklo_epi16(_mm_mullo_epi16(t, wt), _mm_mulhi_epu16(t, wt));
-  const __m128i pb = _mm_unpacklo_epi16(_mm_mullo_epi16(b, wb), _mm_mulhi_epu16(b, wb));
-  finish_sample<B>(_mm_add_epi32(pt, pb), c, a);
+  bilinear_weigh<B>(top, bot, fu, fv, c, a);
 }
 
 // The bilinear sample at (us, vs) = (u, v) - half a texel, all four texels
@@ -848,8 +862,20 @@ template <int B>
 inline void bilinear_inside(const Texture& tex, int64_t us, int64_t vs, uint32_t& c, unsigned& a) {
   const uint8_t* r0 = tex.mem + ((vs >> 16) - tex.v0) * tex.pitch + (us >> 16) * B;
   const uint8_t* r1 = r0 + tex.pitch;
-  bilinear4<B>(r0, r0 + B, r1, r1 + B, static_cast<int>((us & 0xFFFF) >> 8), static_cast<int>((vs & 0xFFFF) >> 8),
-               tex.alpha, c, a);
+  const int fu = static_cast<int>((us & 0xFFFF) >> 8), fv = static_cast<int>((vs & 0xFFFF) >> 8);
+  if constexpr (B == 2) {  // each row's two texels in one load
+    uint32_t t0, t1;
+    std::memcpy(&t0, r0, 4);
+    std::memcpy(&t1, r1, 4);
+    const __m128i top = widen1555(_mm_cvtsi64_si128(static_cast<long long>(uint64_t{t1} << 32 | t0)), tex.alpha);
+    bilinear_weigh<2>(top, _mm_srli_si128(top, 8), fu, fv, c, a);
+  } else if constexpr (B == 4) {
+    const __m128i opaque = _mm_set1_epi32(tex.alpha ? 0 : static_cast<int>(0xFF000000u));
+    bilinear_weigh<4>(_mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), opaque),
+                      _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1)), opaque), fu, fv, c, a);
+  } else {
+    bilinear4<B>(r0, r0 + B, r1, r1 + B, fu, fv, tex.alpha, c, a);
+  }
 }
 
 // The sample at (u, v) with the texture's clamps: what Texture::sample gives.
@@ -1247,12 +1273,40 @@ __attribute__((noinline)) void fan_row(uint8_t* p, const Texture& texture, Stepp
     su.q = uq, su.r = ur, sv.q = vq, sv.r = vr;
   } else {
     Stepper u = su, v = sv;  // locals, as tex
-    for (int k = 0; k < n; ++k, u.next(), v.next()) {
-      uint32_t c;
-      unsigned a;
-      sample_fast<B>(tex, u.value(), v.value(), c, a);
-      store(out + k * B, B, c);
-      if (alphas) al[k] = static_cast<uint8_t>(a * alpha / 255);
+    // As above, groups of eight whose first and last samples need no clamps
+    // take the unclamped sample throughout.
+    const Stepper u7 = u.ahead(7), v7 = v.ahead(7);
+    const int64_t half = tex.bilinear ? 0x8000 : 0, x1 = tex.tw - (tex.bilinear ? 2 : 1);
+    const int64_t y0 = tex.v0, y1 = tex.v1 - (tex.bilinear ? 1 : 0);
+    auto in = [&](int64_t uq, int64_t vq) {
+      const int64_t x = (uq - half) >> 16, y = (vq - half) >> 16;
+      return x >= 0 && x <= x1 && y >= y0 && y <= y1;
+    };
+    int k = 0;
+    while (k < n) {
+      const int e = std::min(k + 8, n);
+      if (e == k + 8 && in(u.q, v.q) && in(u.q + u7.q + (u.r + u7.r >= u.den), v.q + v7.q + (v.r + v7.r >= v.den))) {
+        for (; k < e; ++k, u.next(), v.next()) {
+          uint32_t c;
+          unsigned a;
+          if (tex.bilinear) {
+            bilinear_inside<B>(tex, u.q - 0x8000, v.q - 0x8000, c, a);
+          } else {
+            c = load(tex.mem + ((v.q >> 16) - tex.v0) * tex.pitch + (u.q >> 16) * B, B);
+            a = tex.alpha ? pixel_alpha(c, B) : 255;
+          }
+          store(out + k * B, B, c);
+          if (alphas) al[k] = static_cast<uint8_t>(a * alpha / 255);
+        }
+        continue;
+      }
+      for (; k < e; ++k, u.next(), v.next()) {
+        uint32_t c;
+        unsigned a;
+        sample_fast<B>(tex, u.value(), v.value(), c, a);
+        store(out + k * B, B, c);
+        if (alphas) al[k] = static_cast<uint8_t>(a * alpha / 255);
+      }
     }
     su = u;
     sv = v;
