@@ -934,9 +934,12 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
     }
     sc.u = u, sc.du = du, sc.n = n, sc.k0 = k0, sc.k1 = k1;
   }
+  // A bilinear row of one v takes its two texture rows clamped (they are the
+  // same row above the first or below the last), so v needs no narrowing.
+  const bool one_pair = tex.bilinear && dv == 0 && k1 - k0 >= 8 && (du < 0 ? -du : du) <= 0x20000;
   if (!tex.bilinear) {
     narrow(v, dv, tex.v0, tex.v1, k0, k1);
-  } else {
+  } else if (!one_pair) {
     narrow(v - 0x8000, dv, tex.v0, tex.v1 - 1, k0, k1);
   }
   if (k1 <= k0) k0 = k1 = n;  // every sample clamps
@@ -997,7 +1000,7 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
     }
     if (alphas)
       for (int k = 0; k < m; ++k) al[k] = static_cast<uint8_t>(pixel_alpha(load(out + k * B, B), B));
-  } else if (dv == 0 && m >= 8 && (du < 0 ? -du : du) <= 0x20000) {
+  } else if (one_pair) {
     // One row pair for the whole row: each texel column is blended vertically
     // once, V = t0 x (256 - fv) + t1 x fv (at most 255 x 256), and kept less
     // 32768 as a signed 16-bit lane, each column next to the one after it. A
@@ -1007,7 +1010,9 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
     const int64_t x0 = std::min(us, ue) >> 16, x1 = (std::max(us, ue) >> 16) + 1;
     const int cols = static_cast<int>(x1 - x0 + 1);
     if (sc.columns.size() < 3 * size_t(cols) + 8) sc.columns.resize(3 * size_t(cols) + 8);
-    const uint8_t* r0 = mem + ((vs >> 16) - v0) * pitch + x0 * B;
+    const int64_t ya = std::clamp<int64_t>(vs >> 16, v0, tex.v1), yb = std::clamp<int64_t>((vs >> 16) + 1, v0, tex.v1);
+    const uint8_t* r0 = mem + (ya - v0) * pitch + x0 * B;
+    const uint8_t* r1 = mem + (yb - v0) * pitch + x0 * B;
     uint64_t* const sums = sc.columns.data() + 2 * size_t(cols) + 4;
     const int fv = static_cast<int>((vs & 0xFFFF) >> 8);
     if constexpr (B == 2) {
@@ -1018,12 +1023,12 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
       }
       const uint8_t* wide[2];
       for (int r = 0; r < 2; ++r) {
-        const int64_t y = (vs >> 16) + r;
+        const int64_t y = r == 0 ? ya : yb;
         uint32_t* const w = sc.widened.data() + size_t(y & 1) * cols;
         wide[r] = reinterpret_cast<const uint8_t*>(w);
         if (sc.wy[y & 1] == y) continue;
         sc.wy[y & 1] = y;
-        const uint8_t* src = r0 + r * pitch;
+        const uint8_t* src = r == 0 ? r0 : r1;
         int x = 0;
         for (; x + 4 <= cols; x += 4)
           _mm_storeu_si128(reinterpret_cast<__m128i*>(w + x),
@@ -1032,7 +1037,7 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
       }
       column_sums(wide[0], wide[1], 4, true, fv, cols, sums);
     } else {
-      column_sums(r0, r0 + pitch, B, tex.alpha, fv, cols, sums);
+      column_sums(r0, r1, B, tex.alpha, fv, cols, sums);
     }
     const uint64_t* col = sums - x0;
     const __m128i bias = _mm_set1_epi32(32768 * 257);
