@@ -923,6 +923,12 @@ template <int B>
 void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t du, int64_t dv, int n, bool blended,
                  unsigned alpha, Scratch& sc) {
   int k0 = 0, k1 = n;
+  // A bilinear row of one v can take one pair of texture rows for all its
+  // samples: the two rows clamped (the same row above the first or below
+  // the last), and the texel columns one further on each side, copies of
+  // the first and last, so that neither v nor u needs narrowing to the
+  // texture's inside.
+  const bool pair_row = tex.bilinear && dv == 0 && n >= 8 && (du < 0 ? -du : du) <= 0x20000;
   if (u == sc.u && du == sc.du && n == sc.n) {
     k0 = sc.k0;
     k1 = sc.k1;
@@ -930,13 +936,16 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
     if (!tex.bilinear) {
       narrow(u, du, 0, tex.tw - 1, k0, k1);
     } else {
-      narrow(u - 0x8000, du, 0, tex.tw - 2, k0, k1);
+      narrow(u - 0x8000, du, pair_row ? -1 : 0, tex.tw - (pair_row ? 1 : 2), k0, k1);
     }
     sc.u = u, sc.du = du, sc.n = n, sc.k0 = k0, sc.k1 = k1;
   }
-  // A bilinear row of one v takes its two texture rows clamped (they are the
-  // same row above the first or below the last), so v needs no narrowing.
-  const bool one_pair = tex.bilinear && dv == 0 && k1 - k0 >= 8 && (du < 0 ? -du : du) <= 0x20000;
+  const bool one_pair = pair_row && k1 - k0 >= 8;
+  if (pair_row && !one_pair) {  // back to the samples inside the texture
+    k0 = 0;
+    k1 = n;
+    narrow(u - 0x8000, du, 0, tex.tw - 2, k0, k1);
+  }
   if (!tex.bilinear) {
     narrow(v, dv, tex.v0, tex.v1, k0, k1);
   } else if (!one_pair) {
@@ -1011,34 +1020,41 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
     const int cols = static_cast<int>(x1 - x0 + 1);
     if (sc.columns.size() < 3 * size_t(cols) + 8) sc.columns.resize(3 * size_t(cols) + 8);
     const int64_t ya = std::clamp<int64_t>(vs >> 16, v0, tex.v1), yb = std::clamp<int64_t>((vs >> 16) + 1, v0, tex.v1);
-    const uint8_t* r0 = mem + (ya - v0) * pitch + x0 * B;
-    const uint8_t* r1 = mem + (yb - v0) * pitch + x0 * B;
+    // Columns c0 .. c1 of the texture; x0 may be the copy left of the first
+    // and x1 the copy right of the last.
+    const int64_t c0 = std::max<int64_t>(x0, 0), c1 = std::min<int64_t>(x1, tex.tw - 1);
+    const int real = static_cast<int>(c1 - c0 + 1);
+    const uint8_t* r0 = mem + (ya - v0) * pitch + c0 * B;
+    const uint8_t* r1 = mem + (yb - v0) * pitch + c0 * B;
     uint64_t* const sums = sc.columns.data() + 2 * size_t(cols) + 4;
+    uint64_t* const first = sums + (c0 - x0);
     const int fv = static_cast<int>((vs & 0xFFFF) >> 8);
     if constexpr (B == 2) {
-      if (sc.wx0 != x0 || sc.wcols != cols) {
+      if (sc.wx0 != c0 || sc.wcols != real) {
         sc.wy[0] = sc.wy[1] = INT64_MIN;
-        sc.wx0 = x0, sc.wcols = cols;
-        if (sc.widened.size() < 2 * size_t(cols)) sc.widened.resize(2 * size_t(cols));
+        sc.wx0 = c0, sc.wcols = real;
+        if (sc.widened.size() < 2 * size_t(real)) sc.widened.resize(2 * size_t(real));
       }
       const uint8_t* wide[2];
       for (int r = 0; r < 2; ++r) {
         const int64_t y = r == 0 ? ya : yb;
-        uint32_t* const w = sc.widened.data() + size_t(y & 1) * cols;
+        uint32_t* const w = sc.widened.data() + size_t(y & 1) * real;
         wide[r] = reinterpret_cast<const uint8_t*>(w);
         if (sc.wy[y & 1] == y) continue;
         sc.wy[y & 1] = y;
         const uint8_t* src = r == 0 ? r0 : r1;
         int x = 0;
-        for (; x + 4 <= cols; x += 4)
+        for (; x + 4 <= real; x += 4)
           _mm_storeu_si128(reinterpret_cast<__m128i*>(w + x),
                            widen1555(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 2 * x)), tex.alpha));
-        for (; x < cols; ++x) w[x] = argb<2>(load(src + 2 * x, 2), tex.alpha);
+        for (; x < real; ++x) w[x] = argb<2>(load(src + 2 * x, 2), tex.alpha);
       }
-      column_sums(wide[0], wide[1], 4, true, fv, cols, sums);
+      column_sums(wide[0], wide[1], 4, true, fv, real, first);
     } else {
-      column_sums(r0, r1, B, tex.alpha, fv, cols, sums);
+      column_sums(r0, r1, B, tex.alpha, fv, real, first);
     }
+    if (x0 < c0) sums[0] = sums[1];
+    if (x1 > c1) sums[cols - 1] = sums[cols - 2];
     const uint64_t* col = sums - x0;
     const __m128i bias = _mm_set1_epi32(32768 * 257);
     // The four channel sums (x 65536, rounded) of the sample at up with the
