@@ -442,6 +442,21 @@ struct Stepper {
     return *this;
   }
   int64_t value() const { return q; }
+  void prev() {
+    q -= dq;
+    r -= dr;
+    const bool borrow = r < 0;
+    r += borrow ? den : 0;
+    q -= borrow;
+  }
+  // Moves on by the step of another stepper of the same denominator.
+  void add(const Stepper& s) {
+    q += s.dq;
+    r += s.dr;
+    const bool carry = r >= den;
+    r -= carry ? den : 0;
+    q += carry;
+  }
   // The steps of k pixels at once, as q and r (less than den).
   Stepper ahead(int k) const {
     Stepper s = *this;
@@ -1772,6 +1787,15 @@ bool DrawingEngine::exec_primitive() {
     if (tris.empty()) y1 = y0 - 1;
     const size_t nt = tris.size();
     std::vector<Span> spans(y1 >= y0 ? size_t(y1 - y0 + 1) * nt : 0, Span{0, -1, Stepper(), Stepper()});
+    // A row's first steppers come from the row above's by the triangle's
+    // step down a row and a few steps along, where that row had a span.
+    std::vector<std::pair<Stepper, Stepper>> down;
+    down.reserve(nt);
+    for (const Tri& d : tris) {
+      const Edge(&e)[3] = d.e;
+      down.emplace_back(Stepper(mix(d.U, e[1].b * 256, e[2].b * 256, e[0].b * 256), d.area),
+                        Stepper(mix(d.V, e[1].b * 256, e[2].b * 256, e[0].b * 256), d.area));
+    }
     for (int32_t j = y0; j <= y1; ++j) {
       for (size_t q = 0; q < nt; ++q) {
         const Tri& d = tris[q];
@@ -1781,11 +1805,21 @@ bool DrawingEngine::exec_primitive() {
         int32_t i0 = d.box.x0, i1 = d.box.x1;
         row_span(e, j, i0, i1);
         if (i1 < i0) continue;
+        sp.i0 = i0;
+        sp.i1 = i1;
+        const Span* above = j > y0 ? &spans[size_t(j - 1 - y0) * nt + q] : nullptr;
+        if (above != nullptr && above->i1 >= above->i0 && std::abs(i0 - above->i0) <= 32) {
+          sp.su = above->su;
+          sp.sv = above->sv;
+          sp.su.add(down[q].first);
+          sp.sv.add(down[q].second);
+          for (int32_t k = above->i0; k < i0; ++k) sp.su.next(), sp.sv.next();
+          for (int32_t k = above->i0; k > i0; --k) sp.su.prev(), sp.sv.prev();
+          continue;
+        }
         const int64_t py = int64_t{j} * 256 + 128, px = int64_t{i0} * 256 + 128;
         const int64_t w0 = e[1].a * px + e[1].b * py + e[1].c, w1 = e[2].a * px + e[2].b * py + e[2].c,
                       w2 = e[0].a * px + e[0].b * py + e[0].c;
-        sp.i0 = i0;
-        sp.i1 = i1;
         sp.su = step_u[q];
         sp.sv = step_v[q];
         sp.su.at(mix(d.U, w0, w1, w2), d.area);
