@@ -412,6 +412,53 @@ void row_span(const Edge (&e)[3], int32_t j, int32_t& i0, int32_t& i1) {
   i1 = static_cast<int32_t>(std::max(hi, lo - 1));
 }
 
+// row_span's bounds row after row: each edge's bound is a quotient whose
+// numerator grows by b x 256 a row, so it moves by additions.
+struct RowSpans {
+  struct Bound {
+    int64_t q, r, dq, dr, den;  // bound numerator = q den + r, 0 <= r < den
+    int64_t b, db;              // w at the row's first pixel centre less need (a == 0)
+    int sign;                   // of a
+  } e[3];
+  RowSpans(const Edge (&ed)[3], int32_t j) {
+    const int64_t py = int64_t{j} * 256 + 128;
+    for (int k = 0; k < 3; ++k) {
+      Bound& o = e[k];
+      const int64_t a = ed[k].a * 256, need = ed[k].top_left ? 0 : 1;
+      o.b = ed[k].a * 128 + ed[k].b * py + ed[k].c - need;
+      o.db = ed[k].b * 256;
+      o.sign = a > 0 ? 1 : a < 0 ? -1 : 0;
+      o.den = a < 0 ? -a : a;
+      if (o.sign == 0) continue;
+      o.q = floor_div64(o.b, o.den);
+      o.r = o.b - o.q * o.den;
+      o.dq = floor_div64(o.db, o.den);
+      o.dr = o.db - o.dq * o.den;
+    }
+  }
+  // The span of this row within [i0, i1], as row_span; then on to the next row.
+  void row(int32_t& i0, int32_t& i1) {
+    int64_t lo = i0, hi = i1;
+    for (Bound& o : e) {
+      if (o.sign > 0) {
+        lo = std::max(lo, -o.q);
+      } else if (o.sign < 0) {
+        hi = std::min(hi, o.q);
+      } else if (o.b < 0) {
+        hi = lo - 1;
+      }
+      o.b += o.db;
+      if (o.sign != 0) {
+        o.q += o.dq;
+        o.r += o.dr;
+        if (o.r >= o.den) o.r -= o.den, ++o.q;
+      }
+    }
+    i0 = static_cast<int32_t>(lo);
+    i1 = static_cast<int32_t>(std::max(hi, lo - 1));
+  }
+};
+
 // Texture coordinate of a fan pixel: sum / area rounded to nearest, halves up,
 // exactly (as floor((2 sum + area) / (2 area))).
 inline int64_t floor_div128(__int128 a, int64_t b, int64_t* rem = nullptr) {
@@ -1796,6 +1843,9 @@ bool DrawingEngine::exec_primitive() {
       down.emplace_back(Stepper(mix(d.U, e[1].b * 256, e[2].b * 256, e[0].b * 256), d.area),
                         Stepper(mix(d.V, e[1].b * 256, e[2].b * 256, e[0].b * 256), d.area));
     }
+    std::vector<RowSpans> bounds;
+    bounds.reserve(nt);
+    for (const Tri& d : tris) bounds.emplace_back(d.e, d.box.y0);
     for (int32_t j = y0; j <= y1; ++j) {
       for (size_t q = 0; q < nt; ++q) {
         const Tri& d = tris[q];
@@ -1803,7 +1853,7 @@ bool DrawingEngine::exec_primitive() {
         if (j < d.box.y0 || j > d.box.y1) continue;
         const Edge(&e)[3] = d.e;
         int32_t i0 = d.box.x0, i1 = d.box.x1;
-        row_span(e, j, i0, i1);
+        bounds[q].row(i0, i1);
         if (i1 < i0) continue;
         sp.i0 = i0;
         sp.i1 = i1;
