@@ -887,17 +887,17 @@ inline __m128i widen1555(__m128i v, bool alpha) {
 // top, as 0xAARRGGBB) and t10, t11 (of bot).
 template <int B>
 inline void bilinear_weigh(__m128i top, __m128i bot, int fu, int fv, uint32_t& c, unsigned& a) {
+  // The two columns blended vertically first, V = t x (256 - fv) + b x fv
+  // (at most 255 x 256) less 32768 in signed 16-bit lanes, then across with
+  // one multiply-add of each channel's pair: the same sum, regrouped.
   const __m128i zero = _mm_setzero_si128();
-  const int16_t lu = static_cast<int16_t>(256 - fu), ru = static_cast<int16_t>(fu);
-  const __m128i wu = _mm_set_epi16(ru, ru, ru, ru, lu, lu, lu, lu);
-  __m128i t = _mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), wu);
-  __m128i b = _mm_mullo_epi16(_mm_unpacklo_epi8(bot, zero), wu);
-  t = _mm_add_epi16(t, _mm_srli_si128(t, 8));  // at most 255 x 256
-  b = _mm_add_epi16(b, _mm_srli_si128(b, 8));
-  const __m128i wt = _mm_set1_epi16(static_cast<int16_t>(256 - fv)), wb = _mm_set1_epi16(static_cast<int16_t>(fv));
-  const __m128i pt = _mm_unpacklo_epi16(_mm_mullo_epi16(t, wt), _mm_mulhi_epu16(t, wt));
-  const __m128i pb = _mm_unpacklo_epi16(_mm_mullo_epi16(b, wb), _mm_mulhi_epu16(b, wb));
-  finish_sample<B>(_mm_add_epi32(pt, pb), c, a);
+  const __m128i t = _mm_unpacklo_epi8(top, zero), b = _mm_unpacklo_epi8(bot, zero);
+  const __m128i vv = _mm_xor_si128(_mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(static_cast<int16_t>(256 - fv))),
+                                                 _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<int16_t>(fv)))),
+                                   _mm_set1_epi16(-32768));
+  const __m128i pair = _mm_unpacklo_epi16(vv, _mm_srli_si128(vv, 8));
+  const __m128i w = _mm_set1_epi32(fu << 16 | (256 - fu));
+  finish_sample<B>(_mm_add_epi32(_mm_madd_epi16(pair, w), _mm_set1_epi32(32768 * 256)), c, a);
 }
 
 template <int B>
