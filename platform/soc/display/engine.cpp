@@ -1502,9 +1502,10 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
   if (tex.mem == nullptr) return fault("texture outside video memory (0x%08X)", phys32(regs_[kRegTexAddr]));
   Scratch sc{texels_, alphas_, columns_, widened_};
   const bool fast = !reference_ && !overlaps(base, extent(box, t.pitch, t.bpp), tex.mem, tex.extent());
-  if (fast && !blended && !tex.bilinear && lstep == 0 && rstep == 0 && m[1] == 0x10000 && m[2] == 0 &&
-      m[4] == 0 && m[5] == 0x10000) {
-    // An unscaled picture: every row inside the texture is one copy.
+  if (fast && (!blended || (!tex.alpha && t.bpp > 1)) && !tex.bilinear && lstep == 0 && rstep == 0 &&
+      m[1] == 0x10000 && m[2] == 0 && m[4] == 0 && m[5] == 0x10000) {
+    // An unscaled picture: every row inside the texture is one copy, or one
+    // blend at the constant alpha.
     int32_t i0, i1;
     cols(j0, i0, i1);
     if (i1 < i0) return true;
@@ -1520,9 +1521,16 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
     for (int32_t j = j0; j <= j1; ++j, v += 0x10000, p += row) {
       const int64_t y = v >> 16;
       if (whole && y >= tex.v0 && y <= tex.v1) {
-        std::memcpy(p, src + (y - tex.v0) * tex.pitch, bytes);
+        const uint8_t* s = src + (y - tex.v0) * tex.pitch;
+        if (!blended) {
+          std::memcpy(p, s, bytes);
+        } else if (t.bpp == 4) {
+          blend32_row(p, s, nullptr, alpha, n);
+        } else {
+          blend16_row(p, s, nullptr, alpha, n);
+        }
       } else {
-        texture_row(p, tex, u, v, 0x10000, 0, n, false, alpha, sc);
+        texture_row(p, tex, u, v, 0x10000, 0, n, blended, alpha, sc);
       }
     }
     return true;
