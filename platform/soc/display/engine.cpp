@@ -979,6 +979,22 @@ struct Scratch {
   int n = -1, k0 = 0, k1 = 0;
 };
 
+// m texels of one texture row at out, the nearest to u, u + du, ...; all
+// inside the row.
+template <int B>
+__attribute__((noinline)) void nearest_row(uint8_t* out, const uint8_t* row, int64_t u, int64_t du, int m) {
+  int k = 0;
+  for (; k + 4 <= m; k += 4, u += 4 * du) {
+    const uint32_t c0 = load(row + (u >> 16) * B, B), c1 = load(row + ((u + du) >> 16) * B, B);
+    const uint32_t c2 = load(row + ((u + 2 * du) >> 16) * B, B), c3 = load(row + ((u + 3 * du) >> 16) * B, B);
+    store(out + k * B, B, c0);
+    store(out + (k + 1) * B, B, c1);
+    store(out + (k + 2) * B, B, c2);
+    store(out + (k + 3) * B, B, c3);
+  }
+  for (; k < m; ++k, u += du) store(out + k * B, B, load(row + (u >> 16) * B, B));
+}
+
 // n pixels at p from the samples at (u + k du, v + k dv), k = 0 .. n - 1: the
 // same pixels as put_texel on each.
 template <int B>
@@ -1054,17 +1070,7 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
   if (!tex.bilinear) {
     int64_t uk = u, vk = v;
     if (dv == 0) {
-      const uint8_t* row = mem + ((v >> 16) - v0) * pitch;
-      int k = 0;
-      for (; k + 4 <= m; k += 4, uk += 4 * du) {
-        const uint32_t c0 = load(row + (uk >> 16) * B, B), c1 = load(row + ((uk + du) >> 16) * B, B);
-        const uint32_t c2 = load(row + ((uk + 2 * du) >> 16) * B, B), c3 = load(row + ((uk + 3 * du) >> 16) * B, B);
-        store(out + k * B, B, c0);
-        store(out + (k + 1) * B, B, c1);
-        store(out + (k + 2) * B, B, c2);
-        store(out + (k + 3) * B, B, c3);
-      }
-      for (; k < m; ++k, uk += du) store(out + k * B, B, load(row + (uk >> 16) * B, B));
+      nearest_row<B>(out, mem + ((v >> 16) - v0) * pitch, uk, du, m);
     } else {
       for (int k = 0; k < m; ++k, uk += du, vk += dv)
         store(out + k * B, B, load(mem + ((vk >> 16) - v0) * pitch + (uk >> 16) * B, B));
@@ -1531,6 +1537,32 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
         }
       } else {
         texture_row(p, tex, u, v, 0x10000, 0, n, blended, alpha, sc);
+      }
+    }
+    return true;
+  }
+  if (fast && !blended && !tex.bilinear && lstep == 0 && rstep == 0 && m[2] == 0 && m[4] == 0) {
+    // A scaled picture: the same columns on every row, and v one step a row.
+    int32_t i0, i1;
+    cols(j0, i0, i1);
+    if (i1 < i0) return true;
+    const int n = i1 - i0 + 1;
+    int64_t u, v;
+    uv(i0, j0, u, v);
+    int k0 = 0, k1 = n;
+    narrow(u, m[1], 0, tex.tw - 1, k0, k1);
+    const bool whole = k0 == 0 && k1 == n;
+    uint8_t* p = base + static_cast<size_t>(i0 - bx0) * t.bpp;
+    for (int32_t j = j0; j <= j1; ++j, v += m[5], p += row) {
+      const int64_t y = v >> 16;
+      if (!whole || y < tex.v0 || y > tex.v1) {
+        texture_row(p, tex, u, v, m[1], 0, n, false, alpha, sc);
+      } else if (t.bpp == 2) {
+        nearest_row<2>(p, tex.mem + (y - tex.v0) * tex.pitch, u, m[1], n);
+      } else if (t.bpp == 4) {
+        nearest_row<4>(p, tex.mem + (y - tex.v0) * tex.pitch, u, m[1], n);
+      } else {
+        nearest_row<1>(p, tex.mem + (y - tex.v0) * tex.pitch, u, m[1], n);
       }
     }
     return true;
