@@ -1128,15 +1128,17 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
     // The four channel sums (x 65536, rounded) of the sample at up with the
     // weights w = (256 - fu, fu) in every 32-bit lane.
     auto one_at = [col, bias](int64_t up, __m128i w) {
-      const __m128i w2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + (up >> 16)));
-      const __m128i pair = _mm_unpacklo_epi16(w2, _mm_srli_si128(w2, 8));
+      const uint64_t* c = col + (up >> 16);  // two loads, each inside one store of column_sums
+      const __m128i pair = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)),
+                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c + 1)));
       return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pair, w), bias), 16);
     };
     // The same with the channels cut to their top five bits, as a 1555 texel
     // takes them.
     auto one_at5 = [col, bias](int64_t up, __m128i w) {
-      const __m128i w2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + (up >> 16)));
-      const __m128i pair = _mm_unpacklo_epi16(w2, _mm_srli_si128(w2, 8));
+      const uint64_t* c = col + (up >> 16);  // two loads, each inside one store of column_sums
+      const __m128i pair = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)),
+                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c + 1)));
       return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pair, w), bias), 19);
     };
     // The weights of the samples at up .. up + 3 du, one per 32-bit lane, from
