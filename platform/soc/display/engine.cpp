@@ -481,8 +481,16 @@ inline int64_t round_div(__int128 sum, int64_t area) { return floor_div128(2 * s
 // by additions only.
 struct Stepper {
   int64_t q = 0, r = 0, dq = 0, dr = 0, den = 1;
+  int64_t q7 = 0, r7 = 0;  // seven steps at once (q and r less than den)
   Stepper() = default;
-  Stepper(__int128 step, int64_t area) : q(0), r(0), den(2 * area) { dq = floor_div128(2 * step, den, &dr); }
+  Stepper(__int128 step, int64_t area) : q(0), r(0), den(2 * area) {
+    dq = floor_div128(2 * step, den, &dr);
+    for (int k = 0; k < 7; ++k) {
+      q7 += dq;
+      r7 += dr;
+      if (r7 >= den) r7 -= den, ++q7;
+    }
+  }
   // Starts at sum (the step stays).
   Stepper& at(__int128 sum, int64_t area) {
     q = floor_div128(2 * sum + area, den, &r);
@@ -503,13 +511,6 @@ struct Stepper {
     const bool carry = r >= den;
     r -= carry ? den : 0;
     q += carry;
-  }
-  // The steps of k pixels at once, as q and r (less than den).
-  Stepper ahead(int k) const {
-    Stepper s = *this;
-    s.q = s.r = 0;
-    for (int i = 0; i < k; ++i) s.next();
-    return s;
   }
   void next() {
     q += dq;
@@ -1317,15 +1318,7 @@ __attribute__((noinline)) void fan_row(uint8_t* p, const Texture& texture, Stepp
     int64_t uq = su.q, ur = su.r, vq = sv.q, vr = sv.r;
     const int64_t udq = su.dq, udr = su.dr, vdq = sv.dq, vdr = sv.dr;
     // Seven steps at once, for the last sample of a group of eight.
-    int64_t uq7 = 0, ur7 = 0, vq7 = 0, vr7 = 0;
-    for (int k = 0; k < 7; ++k) {
-      uq7 += udq;
-      ur7 += udr;
-      vq7 += vdq;
-      vr7 += vdr;
-      if (ur7 >= den) ur7 -= den, ++uq7;
-      if (vr7 >= den) vr7 -= den, ++vq7;
-    }
+    const int64_t uq7 = su.q7, ur7 = su.r7, vq7 = sv.q7, vr7 = sv.r7;
     auto step = [&] {
       uq += udq;
       ur += udr;
@@ -1366,7 +1359,6 @@ __attribute__((noinline)) void fan_row(uint8_t* p, const Texture& texture, Stepp
     Stepper u = su, v = sv;  // locals, as tex
     // As above, groups of eight whose first and last samples need no clamps
     // take the unclamped sample throughout.
-    const Stepper u7 = u.ahead(7), v7 = v.ahead(7);
     const int64_t half = tex.bilinear ? 0x8000 : 0, x1 = tex.tw - (tex.bilinear ? 2 : 1);
     const int64_t y0 = tex.v0, y1 = tex.v1 - (tex.bilinear ? 1 : 0);
     auto in = [&](int64_t uq, int64_t vq) {
@@ -1376,7 +1368,7 @@ __attribute__((noinline)) void fan_row(uint8_t* p, const Texture& texture, Stepp
     int k = 0;
     while (k < n) {
       const int e = std::min(k + 8, n);
-      if (e == k + 8 && in(u.q, v.q) && in(u.q + u7.q + (u.r + u7.r >= u.den), v.q + v7.q + (v.r + v7.r >= v.den))) {
+      if (e == k + 8 && in(u.q, v.q) && in(u.q + u.q7 + (u.r + u.r7 >= u.den), v.q + v.q7 + (v.r + v.r7 >= v.den))) {
         for (; k < e; ++k, u.next(), v.next()) {
           uint32_t c;
           unsigned a;
