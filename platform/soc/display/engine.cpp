@@ -412,6 +412,53 @@ void row_span(const Edge (&e)[3], int32_t j, int32_t& i0, int32_t& i1) {
   i1 = static_cast<int32_t>(std::max(hi, lo - 1));
 }
 
+// row_span's bounds row after row: each edge's bound is a quotient whose
+// numerator grows by b x 256 a row, so it moves by additions.
+struct RowSpans {
+  struct Bound {
+    int64_t q, r, dq, dr, den;  // bound numerator = q den + r, 0 <= r < den
+    int64_t b, db;              // w at the row's first pixel centre less need (a == 0)
+    int sign;                   // of a
+  } e[3];
+  RowSpans(const Edge (&ed)[3], int32_t j) {
+    const int64_t py = int64_t{j} * 256 + 128;
+    for (int k = 0; k < 3; ++k) {
+      Bound& o = e[k];
+      const int64_t a = ed[k].a * 256, need = ed[k].top_left ? 0 : 1;
+      o.b = ed[k].a * 128 + ed[k].b * py + ed[k].c - need;
+      o.db = ed[k].b * 256;
+      o.sign = a > 0 ? 1 : a < 0 ? -1 : 0;
+      o.den = a < 0 ? -a : a;
+      if (o.sign == 0) continue;
+      o.q = floor_div64(o.b, o.den);
+      o.r = o.b - o.q * o.den;
+      o.dq = floor_div64(o.db, o.den);
+      o.dr = o.db - o.dq * o.den;
+    }
+  }
+  // The span of this row within [i0, i1], as row_span; then on to the next row.
+  void row(int32_t& i0, int32_t& i1) {
+    int64_t lo = i0, hi = i1;
+    for (Bound& o : e) {
+      if (o.sign > 0) {
+        lo = std::max(lo, -o.q);
+      } else if (o.sign < 0) {
+        hi = std::min(hi, o.q);
+      } else if (o.b < 0) {
+        hi = lo - 1;
+      }
+      o.b += o.db;
+      if (o.sign != 0) {
+        o.q += o.dq;
+        o.r += o.dr;
+        if (o.r >= o.den) o.r -= o.den, ++o.q;
+      }
+    }
+    i0 = static_cast<int32_t>(lo);
+    i1 = static_cast<int32_t>(std::max(hi, lo - 1));
+  }
+};
+
 // Texture coordinate of a fan pixel: sum / area rounded to nearest, halves up,
 // exactly (as floor((2 sum + area) / (2 area))).
 inline int64_t floor_div128(__int128 a, int64_t b, int64_t* rem = nullptr) {
@@ -433,14 +480,38 @@ inline int64_t round_div(__int128 sum, int64_t area) { return floor_div128(2 * s
 // round_div(sum + k step, area) for k = 0, 1, ...: quotient and remainder move
 // by additions only.
 struct Stepper {
-  int64_t q, r, dq, dr, den;
-  Stepper(__int128 step, int64_t area) : q(0), r(0), den(2 * area) { dq = floor_div128(2 * step, den, &dr); }
+  int64_t q = 0, r = 0, dq = 0, dr = 0, den = 1;
+  int64_t q7 = 0, r7 = 0;  // seven steps at once (q and r less than den)
+  Stepper() = default;
+  Stepper(__int128 step, int64_t area) : q(0), r(0), den(2 * area) {
+    dq = floor_div128(2 * step, den, &dr);
+    for (int k = 0; k < 7; ++k) {
+      q7 += dq;
+      r7 += dr;
+      if (r7 >= den) r7 -= den, ++q7;
+    }
+  }
   // Starts at sum (the step stays).
   Stepper& at(__int128 sum, int64_t area) {
     q = floor_div128(2 * sum + area, den, &r);
     return *this;
   }
   int64_t value() const { return q; }
+  void prev() {
+    q -= dq;
+    r -= dr;
+    const bool borrow = r < 0;
+    r += borrow ? den : 0;
+    q -= borrow;
+  }
+  // Moves on by the step of another stepper of the same denominator.
+  void add(const Stepper& s) {
+    q += s.dq;
+    r += s.dr;
+    const bool carry = r >= den;
+    r -= carry ? den : 0;
+    q += carry;
+  }
   void next() {
     q += dq;
     r += dr;
@@ -813,6 +884,23 @@ inline __m128i widen1555(__m128i v, bool alpha) {
 // The bilinear sample of the four texels t00, t01 (row above), t10, t11 with
 // fractions fu, fv (0..255): the same sums as Texture::sample, the two texels
 // of a row weighted in 16-bit lanes and then the two rows in 32-bit lanes.
+// The bilinear sample of the texels t00, t01 (the low two 32-bit lanes of
+// top, as 0xAARRGGBB) and t10, t11 (of bot).
+template <int B>
+inline void bilinear_weigh(__m128i top, __m128i bot, int fu, int fv, uint32_t& c, unsigned& a) {
+  // The two columns blended vertically first, V = t x (256 - fv) + b x fv
+  // (at most 255 x 256) less 32768 in signed 16-bit lanes, then across with
+  // one multiply-add of each channel's pair: the same sum, regrouped.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i t = _mm_unpacklo_epi8(top, zero), b = _mm_unpacklo_epi8(bot, zero);
+  const __m128i vv = _mm_xor_si128(_mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(static_cast<int16_t>(256 - fv))),
+                                                 _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<int16_t>(fv)))),
+                                   _mm_set1_epi16(-32768));
+  const __m128i pair = _mm_unpacklo_epi16(vv, _mm_srli_si128(vv, 8));
+  const __m128i w = _mm_set1_epi32(fu << 16 | (256 - fu));
+  finish_sample<B>(_mm_add_epi32(_mm_madd_epi16(pair, w), _mm_set1_epi32(32768 * 256)), c, a);
+}
+
 template <int B>
 inline void bilinear4(const uint8_t* t00, const uint8_t* t01, const uint8_t* t10, const uint8_t* t11, int fu, int fv,
                       bool alpha, uint32_t& c, unsigned& a) {
@@ -828,17 +916,7 @@ inline void bilinear4(const uint8_t* t00, const uint8_t* t01, const uint8_t* t10
     bot = _mm_cvtsi64_si128(
         static_cast<long long>(uint64_t{argb<B>(load(t11, B), alpha)} << 32 | argb<B>(load(t10, B), alpha)));
   }
-  const __m128i zero = _mm_setzero_si128();
-  const int16_t lu = static_cast<int16_t>(256 - fu), ru = static_cast<int16_t>(fu);
-  const __m128i wu = _mm_set_epi16(ru, ru, ru, ru, lu, lu, lu, lu);
-  __m128i t = _mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), wu);
-  __m128i b = _mm_mullo_epi16(_mm_unpacklo_epi8(bot, zero), wu);
-  t = _mm_add_epi16(t, _mm_srli_si128(t, 8));  // at most 255 x 256
-  b = _mm_add_epi16(b, _mm_srli_si128(b, 8));
-  const __m128i wt = _mm_set1_epi16(static_cast<int16_t>(256 - fv)), wb = _mm_set1_epi16(static_cast<int16_t>(fv));
-  const __m128i pt = _mm_unpacklo_epi16(_mm_mullo_epi16(t, wt), _mm_mulhi_epu16(t, wt));
-  const __m128i pb = _mm_unpacklo_epi16(_mm_mullo_epi16(b, wb), _mm_mulhi_epu16(b, wb));
-  finish_sample<B>(_mm_add_epi32(pt, pb), c, a);
+  bilinear_weigh<B>(top, bot, fu, fv, c, a);
 }
 
 // The bilinear sample at (us, vs) = (u, v) - half a texel, all four texels
@@ -847,8 +925,20 @@ template <int B>
 inline void bilinear_inside(const Texture& tex, int64_t us, int64_t vs, uint32_t& c, unsigned& a) {
   const uint8_t* r0 = tex.mem + ((vs >> 16) - tex.v0) * tex.pitch + (us >> 16) * B;
   const uint8_t* r1 = r0 + tex.pitch;
-  bilinear4<B>(r0, r0 + B, r1, r1 + B, static_cast<int>((us & 0xFFFF) >> 8), static_cast<int>((vs & 0xFFFF) >> 8),
-               tex.alpha, c, a);
+  const int fu = static_cast<int>((us & 0xFFFF) >> 8), fv = static_cast<int>((vs & 0xFFFF) >> 8);
+  if constexpr (B == 2) {  // each row's two texels in one load
+    uint32_t t0, t1;
+    std::memcpy(&t0, r0, 4);
+    std::memcpy(&t1, r1, 4);
+    const __m128i top = widen1555(_mm_cvtsi64_si128(static_cast<long long>(uint64_t{t1} << 32 | t0)), tex.alpha);
+    bilinear_weigh<2>(top, _mm_srli_si128(top, 8), fu, fv, c, a);
+  } else if constexpr (B == 4) {
+    const __m128i opaque = _mm_set1_epi32(tex.alpha ? 0 : static_cast<int>(0xFF000000u));
+    bilinear_weigh<4>(_mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), opaque),
+                      _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1)), opaque), fu, fv, c, a);
+  } else {
+    bilinear4<B>(r0, r0 + B, r1, r1 + B, fu, fv, tex.alpha, c, a);
+  }
 }
 
 // The sample at (u, v) with the texture's clamps: what Texture::sample gives.
@@ -890,12 +980,34 @@ struct Scratch {
   int n = -1, k0 = 0, k1 = 0;
 };
 
+// m texels of one texture row at out, the nearest to u, u + du, ...; all
+// inside the row.
+template <int B>
+__attribute__((noinline)) void nearest_row(uint8_t* out, const uint8_t* row, int64_t u, int64_t du, int m) {
+  int k = 0;
+  for (; k + 4 <= m; k += 4, u += 4 * du) {
+    const uint32_t c0 = load(row + (u >> 16) * B, B), c1 = load(row + ((u + du) >> 16) * B, B);
+    const uint32_t c2 = load(row + ((u + 2 * du) >> 16) * B, B), c3 = load(row + ((u + 3 * du) >> 16) * B, B);
+    store(out + k * B, B, c0);
+    store(out + (k + 1) * B, B, c1);
+    store(out + (k + 2) * B, B, c2);
+    store(out + (k + 3) * B, B, c3);
+  }
+  for (; k < m; ++k, u += du) store(out + k * B, B, load(row + (u >> 16) * B, B));
+}
+
 // n pixels at p from the samples at (u + k du, v + k dv), k = 0 .. n - 1: the
 // same pixels as put_texel on each.
 template <int B>
 void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t du, int64_t dv, int n, bool blended,
                  unsigned alpha, Scratch& sc) {
   int k0 = 0, k1 = n;
+  // A bilinear row of one v can take one pair of texture rows for all its
+  // samples: the two rows clamped (the same row above the first or below
+  // the last), and the texel columns one further on each side, copies of
+  // the first and last, so that neither v nor u needs narrowing to the
+  // texture's inside.
+  const bool pair_row = tex.bilinear && dv == 0 && n >= 8 && (du < 0 ? -du : du) <= 0x20000;
   if (u == sc.u && du == sc.du && n == sc.n) {
     k0 = sc.k0;
     k1 = sc.k1;
@@ -903,13 +1015,19 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
     if (!tex.bilinear) {
       narrow(u, du, 0, tex.tw - 1, k0, k1);
     } else {
-      narrow(u - 0x8000, du, 0, tex.tw - 2, k0, k1);
+      narrow(u - 0x8000, du, pair_row ? -1 : 0, tex.tw - (pair_row ? 1 : 2), k0, k1);
     }
     sc.u = u, sc.du = du, sc.n = n, sc.k0 = k0, sc.k1 = k1;
   }
+  const bool one_pair = pair_row && k1 - k0 >= 8;
+  if (pair_row && !one_pair) {  // back to the samples inside the texture
+    k0 = 0;
+    k1 = n;
+    narrow(u - 0x8000, du, 0, tex.tw - 2, k0, k1);
+  }
   if (!tex.bilinear) {
     narrow(v, dv, tex.v0, tex.v1, k0, k1);
-  } else {
+  } else if (!one_pair) {
     narrow(v - 0x8000, dv, tex.v0, tex.v1 - 1, k0, k1);
   }
   if (k1 <= k0) k0 = k1 = n;  // every sample clamps
@@ -953,24 +1071,14 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
   if (!tex.bilinear) {
     int64_t uk = u, vk = v;
     if (dv == 0) {
-      const uint8_t* row = mem + ((v >> 16) - v0) * pitch;
-      int k = 0;
-      for (; k + 4 <= m; k += 4, uk += 4 * du) {
-        const uint32_t c0 = load(row + (uk >> 16) * B, B), c1 = load(row + ((uk + du) >> 16) * B, B);
-        const uint32_t c2 = load(row + ((uk + 2 * du) >> 16) * B, B), c3 = load(row + ((uk + 3 * du) >> 16) * B, B);
-        store(out + k * B, B, c0);
-        store(out + (k + 1) * B, B, c1);
-        store(out + (k + 2) * B, B, c2);
-        store(out + (k + 3) * B, B, c3);
-      }
-      for (; k < m; ++k, uk += du) store(out + k * B, B, load(row + (uk >> 16) * B, B));
+      nearest_row<B>(out, mem + ((v >> 16) - v0) * pitch, uk, du, m);
     } else {
       for (int k = 0; k < m; ++k, uk += du, vk += dv)
         store(out + k * B, B, load(mem + ((vk >> 16) - v0) * pitch + (uk >> 16) * B, B));
     }
     if (alphas)
       for (int k = 0; k < m; ++k) al[k] = static_cast<uint8_t>(pixel_alpha(load(out + k * B, B), B));
-  } else if (dv == 0 && m >= 8 && (du < 0 ? -du : du) <= 0x20000) {
+  } else if (one_pair) {
     // One row pair for the whole row: each texel column is blended vertically
     // once, V = t0 x (256 - fv) + t1 x fv (at most 255 x 256), and kept less
     // 32768 as a signed 16-bit lane, each column next to the one after it. A
@@ -980,41 +1088,59 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
     const int64_t x0 = std::min(us, ue) >> 16, x1 = (std::max(us, ue) >> 16) + 1;
     const int cols = static_cast<int>(x1 - x0 + 1);
     if (sc.columns.size() < 3 * size_t(cols) + 8) sc.columns.resize(3 * size_t(cols) + 8);
-    const uint8_t* r0 = mem + ((vs >> 16) - v0) * pitch + x0 * B;
+    const int64_t ya = std::clamp<int64_t>(vs >> 16, v0, tex.v1), yb = std::clamp<int64_t>((vs >> 16) + 1, v0, tex.v1);
+    // Columns c0 .. c1 of the texture; x0 may be the copy left of the first
+    // and x1 the copy right of the last.
+    const int64_t c0 = std::max<int64_t>(x0, 0), c1 = std::min<int64_t>(x1, tex.tw - 1);
+    const int real = static_cast<int>(c1 - c0 + 1);
+    const uint8_t* r0 = mem + (ya - v0) * pitch + c0 * B;
+    const uint8_t* r1 = mem + (yb - v0) * pitch + c0 * B;
     uint64_t* const sums = sc.columns.data() + 2 * size_t(cols) + 4;
+    uint64_t* const first = sums + (c0 - x0);
     const int fv = static_cast<int>((vs & 0xFFFF) >> 8);
     if constexpr (B == 2) {
-      if (sc.wx0 != x0 || sc.wcols != cols) {
+      if (sc.wx0 != c0 || sc.wcols != real) {
         sc.wy[0] = sc.wy[1] = INT64_MIN;
-        sc.wx0 = x0, sc.wcols = cols;
-        if (sc.widened.size() < 2 * size_t(cols)) sc.widened.resize(2 * size_t(cols));
+        sc.wx0 = c0, sc.wcols = real;
+        if (sc.widened.size() < 2 * size_t(real)) sc.widened.resize(2 * size_t(real));
       }
       const uint8_t* wide[2];
       for (int r = 0; r < 2; ++r) {
-        const int64_t y = (vs >> 16) + r;
-        uint32_t* const w = sc.widened.data() + size_t(y & 1) * cols;
+        const int64_t y = r == 0 ? ya : yb;
+        uint32_t* const w = sc.widened.data() + size_t(y & 1) * real;
         wide[r] = reinterpret_cast<const uint8_t*>(w);
         if (sc.wy[y & 1] == y) continue;
         sc.wy[y & 1] = y;
-        const uint8_t* src = r0 + r * pitch;
+        const uint8_t* src = r == 0 ? r0 : r1;
         int x = 0;
-        for (; x + 4 <= cols; x += 4)
+        for (; x + 4 <= real; x += 4)
           _mm_storeu_si128(reinterpret_cast<__m128i*>(w + x),
                            widen1555(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 2 * x)), tex.alpha));
-        for (; x < cols; ++x) w[x] = argb<2>(load(src + 2 * x, 2), tex.alpha);
+        for (; x < real; ++x) w[x] = argb<2>(load(src + 2 * x, 2), tex.alpha);
       }
-      column_sums(wide[0], wide[1], 4, true, fv, cols, sums);
+      column_sums(wide[0], wide[1], 4, true, fv, real, first);
     } else {
-      column_sums(r0, r0 + pitch, B, tex.alpha, fv, cols, sums);
+      column_sums(r0, r1, B, tex.alpha, fv, real, first);
     }
+    if (x0 < c0) sums[0] = sums[1];
+    if (x1 > c1) sums[cols - 1] = sums[cols - 2];
     const uint64_t* col = sums - x0;
     const __m128i bias = _mm_set1_epi32(32768 * 257);
     // The four channel sums (x 65536, rounded) of the sample at up with the
     // weights w = (256 - fu, fu) in every 32-bit lane.
     auto one_at = [col, bias](int64_t up, __m128i w) {
-      const __m128i w2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + (up >> 16)));
-      const __m128i pair = _mm_unpacklo_epi16(w2, _mm_srli_si128(w2, 8));
+      const uint64_t* c = col + (up >> 16);  // two loads, each inside one store of column_sums
+      const __m128i pair = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)),
+                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c + 1)));
       return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pair, w), bias), 16);
+    };
+    // The same with the channels cut to their top five bits, as a 1555 texel
+    // takes them.
+    auto one_at5 = [col, bias](int64_t up, __m128i w) {
+      const uint64_t* c = col + (up >> 16);  // two loads, each inside one store of column_sums
+      const __m128i pair = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)),
+                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c + 1)));
+      return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pair, w), bias), 19);
     };
     // The weights of the samples at up .. up + 3 du, one per 32-bit lane, from
     // the low 16 bits of their u (stepping by du in 32-bit lanes).
@@ -1035,6 +1161,23 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
     for (; k + 4 <= m; k += 4, uk += 4 * du) {
       const __m128i w = weights(f4);
       f4 = _mm_add_epi32(f4, step4);
+      if constexpr (B == 2) {
+        if (!alphas) {
+          // Five-bit channels b, g, r, a of each sample in 16-bit lanes; one
+          // multiply-add puts b and g in place and r in place, a second adds
+          // the two halves of each pixel.
+          const __m128i s0 = one_at5(uk, _mm_shuffle_epi32(w, 0x00)), s1 = one_at5(uk + du, _mm_shuffle_epi32(w, 0x55));
+          const __m128i s2 = one_at5(uk + 2 * du, _mm_shuffle_epi32(w, 0xAA));
+          const __m128i s3 = one_at5(uk + 3 * du, _mm_shuffle_epi32(w, 0xFF));
+          const __m128i place = _mm_set_epi16(0, 1024, 32, 1, 0, 1024, 32, 1);
+          const __m128i h01 = _mm_madd_epi16(_mm_packs_epi32(s0, s1), place);
+          const __m128i h23 = _mm_madd_epi16(_mm_packs_epi32(s2, s3), place);
+          const __m128i c = _mm_madd_epi16(_mm_packs_epi32(h01, h23), _mm_set1_epi16(1));
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k * 2),
+                           _mm_or_si128(_mm_packs_epi32(c, c), _mm_set1_epi16(-32768)));
+          continue;
+        }
+      }
       const __m128i s0 = one_at(uk, _mm_shuffle_epi32(w, 0x00)), s1 = one_at(uk + du, _mm_shuffle_epi32(w, 0x55));
       const __m128i s2 = one_at(uk + 2 * du, _mm_shuffle_epi32(w, 0xAA));
       const __m128i s3 = one_at(uk + 3 * du, _mm_shuffle_epi32(w, 0xFF));
@@ -1153,9 +1296,11 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
   }
 }
 
-// n pixels of a fan row at p, sampled where the steppers point.
+// n pixels of a fan row at p, sampled where the steppers point; leaves the
+// steppers n pixels further on.
+// Kept out of line: inlined into the fan's loops it loses its registers.
 template <int B>
-void fan_row(uint8_t* p, const Texture& texture, Stepper su, Stepper sv, int n, bool blended, unsigned alpha,
+__attribute__((noinline)) void fan_row(uint8_t* p, const Texture& texture, Stepper& su, Stepper& sv, int n, bool blended, unsigned alpha,
              Scratch& sc) {
   const Texture tex = texture;  // locals: the stores below may alias anything in memory
   // The row is sampled into the scratch row first and then written in one
@@ -1172,9 +1317,9 @@ void fan_row(uint8_t* p, const Texture& texture, Stepper su, Stepper sv, int n, 
     const int64_t pitch = tex.pitch, y0 = tex.v0, y1 = tex.v1, x1 = tex.tw - 1, den = su.den;
     int64_t uq = su.q, ur = su.r, vq = sv.q, vr = sv.r;
     const int64_t udq = su.dq, udr = su.dr, vdq = sv.dq, vdr = sv.dr;
-    for (int k = 0; k < n; ++k) {
-      const int64_t x = std::clamp<int64_t>(uq >> 16, 0, x1), y = std::clamp<int64_t>(vq >> 16, y0, y1);
-      store(out + k * B, B, load(row0 + y * pitch + x * B, B));
+    // Seven steps at once, for the last sample of a group of eight.
+    const int64_t uq7 = su.q7, ur7 = su.r7, vq7 = sv.q7, vr7 = sv.r7;
+    auto step = [&] {
       uq += udq;
       ur += udr;
       vq += vdq;
@@ -1184,15 +1329,70 @@ void fan_row(uint8_t* p, const Texture& texture, Stepper su, Stepper sv, int n, 
       uq += cu;
       vr -= cv ? den : 0;
       vq += cv;
+    };
+    auto in = [&](int64_t uq_, int64_t vq_) {
+      const int64_t x = uq_ >> 16, y = vq_ >> 16;
+      return x >= 0 && x <= x1 && y >= y0 && y <= y1;
+    };
+    int k = 0;
+    while (k < n) {
+      if (k + 8 <= n) {
+        // u and v move one way along the row, so a group whose first and
+        // last samples lie in the texture needs no clamps in between.
+        const int64_t eq = uq + uq7 + (ur + ur7 >= den), fq = vq + vq7 + (vr + vr7 >= den);
+        if (in(uq, vq) && in(eq, fq)) {
+          for (const int e = k + 8; k < e; ++k) {
+            store(out + k * B, B, load(row0 + (vq >> 16) * pitch + (uq >> 16) * B, B));
+            step();
+          }
+          continue;
+        }
+      }
+      for (const int e = std::min(k + 8, n); k < e; ++k) {
+        const int64_t x = std::clamp<int64_t>(uq >> 16, 0, x1), y = std::clamp<int64_t>(vq >> 16, y0, y1);
+        store(out + k * B, B, load(row0 + y * pitch + x * B, B));
+        step();
+      }
     }
+    su.q = uq, su.r = ur, sv.q = vq, sv.r = vr;
   } else {
-  for (int k = 0; k < n; ++k, su.next(), sv.next()) {
-    uint32_t c;
-    unsigned a;
-    sample_fast<B>(tex, su.value(), sv.value(), c, a);
-    store(out + k * B, B, c);
-    if (alphas) al[k] = static_cast<uint8_t>(a * alpha / 255);
-  }
+    Stepper u = su, v = sv;  // locals, as tex
+    // As above, groups of eight whose first and last samples need no clamps
+    // take the unclamped sample throughout.
+    const int64_t half = tex.bilinear ? 0x8000 : 0, x1 = tex.tw - (tex.bilinear ? 2 : 1);
+    const int64_t y0 = tex.v0, y1 = tex.v1 - (tex.bilinear ? 1 : 0);
+    auto in = [&](int64_t uq, int64_t vq) {
+      const int64_t x = (uq - half) >> 16, y = (vq - half) >> 16;
+      return x >= 0 && x <= x1 && y >= y0 && y <= y1;
+    };
+    int k = 0;
+    while (k < n) {
+      const int e = std::min(k + 8, n);
+      if (e == k + 8 && in(u.q, v.q) && in(u.q + u.q7 + (u.r + u.r7 >= u.den), v.q + v.q7 + (v.r + v.r7 >= v.den))) {
+        for (; k < e; ++k, u.next(), v.next()) {
+          uint32_t c;
+          unsigned a;
+          if (tex.bilinear) {
+            bilinear_inside<B>(tex, u.q - 0x8000, v.q - 0x8000, c, a);
+          } else {
+            c = load(tex.mem + ((v.q >> 16) - tex.v0) * tex.pitch + (u.q >> 16) * B, B);
+            a = tex.alpha ? pixel_alpha(c, B) : 255;
+          }
+          store(out + k * B, B, c);
+          if (alphas) al[k] = static_cast<uint8_t>(a * alpha / 255);
+        }
+        continue;
+      }
+      for (; k < e; ++k, u.next(), v.next()) {
+        uint32_t c;
+        unsigned a;
+        sample_fast<B>(tex, u.value(), v.value(), c, a);
+        store(out + k * B, B, c);
+        if (alphas) al[k] = static_cast<uint8_t>(a * alpha / 255);
+      }
+    }
+    su = u;
+    sv = v;
   }
   if (!blended) {
     std::memcpy(p, out, size_t(n) * B);
@@ -1205,8 +1405,8 @@ void fan_row(uint8_t* p, const Texture& texture, Stepper su, Stepper sv, int n, 
   }
 }
 
-void fan_row(uint8_t* p, const Texture& tex, const Stepper& su, const Stepper& sv, int n, bool blended,
-             unsigned alpha, Scratch& sc) {
+void fan_row(uint8_t* p, const Texture& tex, Stepper& su, Stepper& sv, int n, bool blended, unsigned alpha,
+             Scratch& sc) {
   if (tex.bpp == 2) {
     fan_row<2>(p, tex, su, sv, n, blended, alpha, sc);
   } else if (tex.bpp == 4) {
@@ -1302,9 +1502,10 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
   if (tex.mem == nullptr) return fault("texture outside video memory (0x%08X)", phys32(regs_[kRegTexAddr]));
   Scratch sc{texels_, alphas_, columns_, widened_};
   const bool fast = !reference_ && !overlaps(base, extent(box, t.pitch, t.bpp), tex.mem, tex.extent());
-  if (fast && !blended && !tex.bilinear && lstep == 0 && rstep == 0 && m[1] == 0x10000 && m[2] == 0 &&
-      m[4] == 0 && m[5] == 0x10000) {
-    // An unscaled picture: every row inside the texture is one copy.
+  if (fast && (!blended || (!tex.alpha && t.bpp > 1)) && !tex.bilinear && lstep == 0 && rstep == 0 &&
+      m[1] == 0x10000 && m[2] == 0 && m[4] == 0 && m[5] == 0x10000) {
+    // An unscaled picture: every row inside the texture is one copy, or one
+    // blend at the constant alpha.
     int32_t i0, i1;
     cols(j0, i0, i1);
     if (i1 < i0) return true;
@@ -1320,9 +1521,42 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
     for (int32_t j = j0; j <= j1; ++j, v += 0x10000, p += row) {
       const int64_t y = v >> 16;
       if (whole && y >= tex.v0 && y <= tex.v1) {
-        std::memcpy(p, src + (y - tex.v0) * tex.pitch, bytes);
+        const uint8_t* s = src + (y - tex.v0) * tex.pitch;
+        if (!blended) {
+          std::memcpy(p, s, bytes);
+        } else if (t.bpp == 4) {
+          blend32_row(p, s, nullptr, alpha, n);
+        } else {
+          blend16_row(p, s, nullptr, alpha, n);
+        }
       } else {
-        texture_row(p, tex, u, v, 0x10000, 0, n, false, alpha, sc);
+        texture_row(p, tex, u, v, 0x10000, 0, n, blended, alpha, sc);
+      }
+    }
+    return true;
+  }
+  if (fast && !blended && !tex.bilinear && lstep == 0 && rstep == 0 && m[2] == 0 && m[4] == 0) {
+    // A scaled picture: the same columns on every row, and v one step a row.
+    int32_t i0, i1;
+    cols(j0, i0, i1);
+    if (i1 < i0) return true;
+    const int n = i1 - i0 + 1;
+    int64_t u, v;
+    uv(i0, j0, u, v);
+    int k0 = 0, k1 = n;
+    narrow(u, m[1], 0, tex.tw - 1, k0, k1);
+    const bool whole = k0 == 0 && k1 == n;
+    uint8_t* p = base + static_cast<size_t>(i0 - bx0) * t.bpp;
+    for (int32_t j = j0; j <= j1; ++j, v += m[5], p += row) {
+      const int64_t y = v >> 16;
+      if (!whole || y < tex.v0 || y > tex.v1) {
+        texture_row(p, tex, u, v, m[1], 0, n, false, alpha, sc);
+      } else if (t.bpp == 2) {
+        nearest_row<2>(p, tex.mem + (y - tex.v0) * tex.pitch, u, m[1], n);
+      } else if (t.bpp == 4) {
+        nearest_row<4>(p, tex.mem + (y - tex.v0) * tex.pitch, u, m[1], n);
+      } else {
+        nearest_row<1>(p, tex.mem + (y - tex.v0) * tex.pitch, u, m[1], n);
       }
     }
     return true;
@@ -1608,35 +1842,86 @@ bool DrawingEngine::exec_primitive() {
   for (const Tri& d : tris) fast = fast && !overlaps(d.base, extent(d.box, t.pitch, t.bpp), tex.mem, tex.extent());
   if (fast) {
     // Row by row across all triangles, as one scan of the whole fan (each
-    // pixel still gets its triangles in order): the texture rows one target
-    // row needs are read once for all the triangles that cross it.
-    std::vector<std::pair<Stepper, Stepper>> steps;
-    steps.reserve(tris.size());
-    int32_t y0 = INT32_MAX, y1 = INT32_MIN;
+    // pixel still gets its triangles in order), in strips of kStrip columns:
+    // the texture lines one strip's rows need stay in the cache from row to
+    // row however the fan turns the texture. Each row's span in each
+    // triangle and its steppers are found once; a strip takes the span's
+    // pixels in it and leaves the steppers at the next strip's first pixel.
+    constexpr int32_t kStrip = 64;
+    struct Span {
+      int32_t i0, i1;
+      Stepper su, sv;
+    };
+    std::vector<Stepper> step_u, step_v;
+    step_u.reserve(tris.size());
+    step_v.reserve(tris.size());
+    int32_t y0 = INT32_MAX, y1 = INT32_MIN, x0 = INT32_MAX, x1 = INT32_MIN;
     for (const Tri& d : tris) {
       const Edge(&e)[3] = d.e;
-      steps.emplace_back(Stepper(mix(d.U, e[1].a * 256, e[2].a * 256, e[0].a * 256), d.area),
-                         Stepper(mix(d.V, e[1].a * 256, e[2].a * 256, e[0].a * 256), d.area));
+      step_u.emplace_back(mix(d.U, e[1].a * 256, e[2].a * 256, e[0].a * 256), d.area);
+      step_v.emplace_back(mix(d.V, e[1].a * 256, e[2].a * 256, e[0].a * 256), d.area);
       y0 = std::min(y0, d.box.y0);
       y1 = std::max(y1, d.box.y1);
+      x0 = std::min(x0, d.box.x0);
+      x1 = std::max(x1, d.box.x1);
     }
+    if (tris.empty()) y1 = y0 - 1;
+    const size_t nt = tris.size();
+    std::vector<Span> spans(y1 >= y0 ? size_t(y1 - y0 + 1) * nt : 0, Span{0, -1, Stepper(), Stepper()});
+    // A row's first steppers come from the row above's by the triangle's
+    // step down a row and a few steps along, where that row had a span.
+    std::vector<std::pair<Stepper, Stepper>> down;
+    down.reserve(nt);
+    for (const Tri& d : tris) {
+      const Edge(&e)[3] = d.e;
+      down.emplace_back(Stepper(mix(d.U, e[1].b * 256, e[2].b * 256, e[0].b * 256), d.area),
+                        Stepper(mix(d.V, e[1].b * 256, e[2].b * 256, e[0].b * 256), d.area));
+    }
+    std::vector<RowSpans> bounds;
+    bounds.reserve(nt);
+    for (const Tri& d : tris) bounds.emplace_back(d.e, d.box.y0);
     for (int32_t j = y0; j <= y1; ++j) {
-      for (size_t q = 0; q < tris.size(); ++q) {
+      for (size_t q = 0; q < nt; ++q) {
         const Tri& d = tris[q];
+        Span& sp = spans[size_t(j - y0) * nt + q];
         if (j < d.box.y0 || j > d.box.y1) continue;
         const Edge(&e)[3] = d.e;
         int32_t i0 = d.box.x0, i1 = d.box.x1;
-        row_span(e, j, i0, i1);
+        bounds[q].row(i0, i1);
         if (i1 < i0) continue;
+        sp.i0 = i0;
+        sp.i1 = i1;
+        const Span* above = j > y0 ? &spans[size_t(j - 1 - y0) * nt + q] : nullptr;
+        if (above != nullptr && above->i1 >= above->i0 && std::abs(i0 - above->i0) <= 32) {
+          sp.su = above->su;
+          sp.sv = above->sv;
+          sp.su.add(down[q].first);
+          sp.sv.add(down[q].second);
+          for (int32_t k = above->i0; k < i0; ++k) sp.su.next(), sp.sv.next();
+          for (int32_t k = above->i0; k > i0; --k) sp.su.prev(), sp.sv.prev();
+          continue;
+        }
         const int64_t py = int64_t{j} * 256 + 128, px = int64_t{i0} * 256 + 128;
         const int64_t w0 = e[1].a * px + e[1].b * py + e[1].c, w1 = e[2].a * px + e[2].b * py + e[2].c,
                       w2 = e[0].a * px + e[0].b * py + e[0].c;
-        Stepper& su = steps[q].first;
-        Stepper& sv = steps[q].second;
-        su.at(mix(d.U, w0, w1, w2), d.area);
-        sv.at(mix(d.V, w0, w1, w2), d.area);
-        uint8_t* p = d.base + ((int64_t{j} - d.box.y0) * t.pitch + (i0 - d.box.x0)) * t.bpp;
-        fan_row(p, tex, su, sv, i1 - i0 + 1, blended, alpha, sc);
+        sp.su = step_u[q];
+        sp.sv = step_v[q];
+        sp.su.at(mix(d.U, w0, w1, w2), d.area);
+        sp.sv.at(mix(d.V, w0, w1, w2), d.area);
+      }
+    }
+    for (int32_t sx = x0; sx <= x1; sx += kStrip) {
+      const int32_t ex = sx + kStrip - 1;
+      for (int32_t j = y0; j <= y1; ++j) {
+        for (size_t q = 0; q < nt; ++q) {
+          Span& sp = spans[size_t(j - y0) * nt + q];
+          if (sp.i1 < sp.i0 || sp.i0 > ex) continue;
+          const Tri& d = tris[q];
+          const int32_t b = std::min(sp.i1, ex);
+          uint8_t* p = d.base + ((int64_t{j} - d.box.y0) * t.pitch + (sp.i0 - d.box.x0)) * t.bpp;
+          fan_row(p, tex, sp.su, sp.sv, b - sp.i0 + 1, blended, alpha, sc);
+          sp.i0 = b + 1;
+        }
       }
     }
   } else {
