@@ -175,6 +175,29 @@ class Fonts(unittest.TestCase):
                 dc.layout(design)
             self.assertIn('the fonts cannot be measured', str(e.exception))
 
+    def test_the_measuring_tool_refuses_requests_it_cannot_read(self):
+        import subprocess
+        tool = [MEASURE[1], '--root', MEASURE[3]]
+        cases = [
+            ('text 41\n', 'a text before any "font" line'),
+            ('font 27\nsize 3\n', 'line 2: unknown request "size"'),
+            ('font 27\ntext 4g\n', 'line 2: "4g" is not a character code'),
+            ('font 27\ntext\n', 'line 2: a text without characters'),
+            ('font 0\n', 'a pixel size of 0 is out of range'),
+        ]
+        for request, words in cases:
+            with self.subTest(words):
+                run = subprocess.run(tool, input=request, capture_output=True, text=True)
+                self.assertEqual(run.returncode, 1)
+                self.assertIn(words, run.stderr)
+        run = subprocess.run(tool, input='font 27\ntext 41 42\ntext 41\nbox\n', capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        ab, a, box = [[int(v) for v in line.split()] for line in run.stdout.split('\n') if line]
+        self.assertEqual(len(box), 3)
+        self.assertGreater(ab[1], a[1])
+        self.assertEqual(subprocess.run([MEASURE[1], '--root'], capture_output=True).returncode, 1)
+        self.assertEqual(subprocess.run([MEASURE[1], '-h'], capture_output=True).returncode, 0)
+
     def _write(self, d, text):
         path = os.path.join(d, 'src.design')
         with open(path, 'w', encoding='utf-8') as f:
