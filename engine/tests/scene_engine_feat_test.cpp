@@ -43,6 +43,19 @@ namespace df = design_feat;
 
 constexpr int16_t H = 421;  // last display row
 
+// The label rows as the design ships them, before the design start measures them again.
+struct ShippedLabel {
+  std::wstring text;
+  SceneRect box;
+};
+const std::vector<ShippedLabel> kShippedLabels = [] {
+  std::vector<ShippedLabel> rows;
+  for (int32_t i = 0; i < hmi_labels_count; ++i) {
+    rows.push_back({hmi_labels[i].text != nullptr ? hmi_labels[i].text : L"", hmi_labels[i].box});
+  }
+  return rows;
+}();
+
 // The words of one render list built during a call.
 struct List {
   int32_t layer;
@@ -550,6 +563,31 @@ TEST_F(EngineFeat, FontOpenByDesignNameAndByParsedName) {
   EXPECT_EQ(sceneOpenFont(L"-hmi-Other Sans-medium-r-condensed--27-200-72-72-p-0-iso10646-1"), 0u);
   EXPECT_TRUE(scene_error_view::errors().empty());
   ASSERT_NO_FATAL_FAILURE(open_feat());
+}
+
+TEST_F(EngineFeat, TheShippedLabelBoxesAreTheBoxesTheEngineMeasures) {
+  // The design compiler measured every label with the font layer at the font's
+  // pixel size; the design start measures them again with the running engine.
+  ASSERT_EQ(static_cast<int32_t>(kShippedLabels.size()), hmi_labels_count);
+  int compared = 0;
+  for (int32_t i = 0; i < hmi_labels_count; ++i) {
+    const ShippedLabel& shipped = kShippedLabels[i];
+    // A text field may have replaced its text since.
+    if (hmi_labels[i].text == nullptr || shipped.text != hmi_labels[i].text || shipped.text.empty()) continue;
+    const SceneRect& box = hmi_labels[i].box;
+    SCOPED_TRACE(testing::Message() << "label " << i);
+    EXPECT_EQ(box.x0, shipped.box.x0);
+    EXPECT_EQ(box.x1, shipped.box.x1);
+    EXPECT_EQ(box.y1, shipped.box.y1);
+    EXPECT_EQ(box.y1, hmi_fontHeaders[hmi_labels[i].font].maxHeight);
+    ++compared;
+  }
+  EXPECT_GT(compared, 10);
+  // The fonts' bands tile the font texture from its first row.
+  for (int32_t f = 0; f < kSceneFonts; ++f) {
+    EXPECT_EQ(sceneFontFormats[f].bandRow, f == 0 ? 0 : sceneFontFormats[f - 1].bandRow + hmi_fontHeaders[f - 1].maxHeight);
+  }
+  EXPECT_LE(sceneFontFormats[6].bandRow + hmi_fontHeaders[6].maxHeight, static_cast<int32_t>(kEglFontTextureHeight));
 }
 
 TEST_F(EngineFeat, AMaxPixelCountCutsATextFromTheBackOrKeepsItsEnd) {

@@ -119,10 +119,11 @@ TEST(SceneTablesFeat, WindowAndObjectRectangles) {
   EXPECT_EQ(r.y0, 209);
   EXPECT_EQ(r.x1, 180);
   EXPECT_EQ(r.y1, 213);
-  // A deck shows only its start card; the group's rectangle is that card's.
+  // A deck shows only its start card; the group's rectangle is that card's: the
+  // measured "P", from its left bearing of 2, as tall as the font's 33 rows.
   sceneObjRect(kSceneDynamic, df::obj_gear, &r);
-  EXPECT_EQ(r.x0, 640);
-  EXPECT_EQ(r.y1, 67);
+  EXPECT_EQ(r.x0, 642);
+  EXPECT_EQ(r.y1, 73);
   // Pictures are not loaded yet: an image object is its origin, (560, 360).
   sceneObjRect(kSceneDynamic, df::obj_telltales, &r);
   EXPECT_EQ(r.x0, 558);  // the raster beside it is widened by 2

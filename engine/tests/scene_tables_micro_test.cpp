@@ -38,11 +38,13 @@ TEST(SceneTablesMicro, ObjectsAndRectangles) {
   EXPECT_EQ(r.y0, 10);
   EXPECT_EQ(r.x1, 309);
   EXPECT_EQ(r.y1, 109);
+  // The title's box is its text as the font layer measures it: from the left
+  // bearing of "m" (2) over the text's 67 pixels, and the font's 33 rows.
   sceneObjRect(kSceneStatic, dm::sobj_panel_title, &r);
-  EXPECT_EQ(r.x0, 18);
+  EXPECT_EQ(r.x0, 20);
   EXPECT_EQ(r.y0, 70);
-  EXPECT_EQ(r.x1, 78);
-  EXPECT_EQ(r.y1, 97);
+  EXPECT_EQ(r.x1, 87);
+  EXPECT_EQ(r.y1, 103);
   EXPECT_EQ(sceneFontHandle(dm::font_body), hmi_fonts[dm::font_body].handle);
 }
 

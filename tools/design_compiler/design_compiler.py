@@ -289,6 +289,134 @@ def union(a, b):
 
 
 # ---------------------------------------------------------------------------
+# Fonts
+
+# The font layer holds seven fonts, 75 glyph slots each, in bands of one font
+# texture 2048 pixels wide and FONT_TEXTURE_ROWS rows high.
+FONT_COUNT = 7
+FONT_SLOTS = 75
+FONT_TEXTURE_ROWS = 245
+FONT_DATA_SIZE = 85840
+LINKED_FAMILY = 'HMI Linked Sans'
+
+
+def linked_font_size(xlfd, where):
+    """The pixel size of a font name that names a face of the linked font:
+    -FOUNDRY-FAMILY-WEIGHT-SLANT-SETWIDTH-ADDSTYLE-PIXELS-POINTS-X-Y-SPACING-AVERAGE-REGISTRY-ENCODING."""
+    fields = xlfd.split('-')
+    if len(fields) != 15 or fields[0] != '':
+        where.fail('font name "%s" is not a full XLFD name (14 fields, each after a dash)' % xlfd)
+    if fields[2] != LINKED_FAMILY:
+        where.fail('font "%s" is not a face of the linked font (family "%s")' % (xlfd, LINKED_FAMILY))
+    if not re.fullmatch(r'[0-9]{1,3}', fields[7]) or not 1 <= int(fields[7]) <= 255:
+        where.fail('font "%s" needs a pixel size of 1 .. 255' % xlfd)
+    return int(fields[7])
+
+
+def table_texts(text_source):
+    """Every text of the text table, in every language."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    sys.path.insert(0, os.path.join(here, '..', 'text_compiler'))
+    import text_compiler as tc
+    langs = tc.parse_languages(os.path.join(text_source, 'languages.txt'))
+    tags = [l.tag for l in langs]
+    files = sorted(os.path.join(text_source, n) for n in os.listdir(text_source)
+                   if n[:1].isdigit() and n.endswith('.txt'))
+    try:
+        entries = tc.parse_texts(files, tags)
+        tc.apply_phrase_books(entries, tc.read_phrase_books(os.path.join(text_source, 'words'), tags), tags)
+    except tc.SourceError as err:
+        raise SourceError('%s: the text table does not read: %s' % (text_source, err))
+    texts = set()
+    for e in entries.values():
+        for text in e.texts.values():
+            texts.add(text.replace('\0', ''))
+    return sorted(texts)
+
+
+def measured_text(text):
+    """A text the engine measures at design start: one line, at least one character."""
+    return text is not None and text != '' and '\n' not in text
+
+
+def measure_fonts(d, program, root, table=()):
+    """Glyph boxes and ascents of the design's fonts and the boxes of its labels,
+    measured by the runtime's font layer (PROGRAM, tools/font_measure) on the
+    linked font under ROOT. A font's band (ascent and height) holds the glyphs
+    of printable ASCII, Latin-1 and every text of the design: the seven bands
+    share the font texture's rows. Its largest glyph width also covers every
+    text of the text table, in every script, since the text colour is blended
+    through a work bitmap as wide as the widest glyph."""
+    fonts = list(d.fonts.values())
+    if len(fonts) != FONT_COUNT:
+        where = fonts[-1].where if fonts else Where(d.path, 1)
+        where.fail('the font layer holds %d fonts; the design declares %d' % (FONT_COUNT, len(fonts)))
+    if program is None or root is None:
+        raise SourceError('%s: the fonts are measured with --font-measure PROGRAM and --root DIR' % d.path)
+    design_texts = set(o.text for o in d.labels if measured_text(o.text))
+    design_texts |= set(f['text'] for f in d.custS if measured_text(f.get('text')))
+    chars = set(chr(c) for c in range(0x20, 0x7F)) | set(chr(c) for c in range(0xA0, 0x100))
+    for t in design_texts:
+        chars |= set(c for c in t if c >= ' ' and c != '\x7f')
+    singles = sorted(chars)
+    others = set()
+    for t in table:
+        others |= set(c for c in t if c >= ' ' and c != '\x7f')
+    others = sorted(others - chars)
+    lines, asked = [], []
+
+    def codes(text):
+        return ' '.join('%x' % ord(c) for c in text)
+
+    for f in fonts:
+        lines.append('font %d' % f.pixels)
+        lines += ['glyphs %s' % codes(c) for c in singles]
+        lines += ['glyphs %s' % codes(t) for t in sorted(design_texts)]
+        lines += ['widths %s' % codes(c) for c in others]
+        lines += ['widths %s' % codes(t) for t in table if t and '\n' not in t]
+        for o in d.labels:
+            if o.font == f.row and measured_text(o.text):
+                lines.append('text %s' % codes(o.text))
+                asked.append(o)
+        lines.append('box')
+    try:
+        run = subprocess.run([program, '--root', root], input='\n'.join(lines) + '\n', capture_output=True,
+                             text=True, encoding='ascii')
+    except OSError as e:
+        raise SourceError('%s: the font measuring tool %s does not run: %s' % (d.path, program, e.strerror))
+    if run.returncode != 0:
+        raise SourceError('%s: the fonts cannot be measured: %s' % (d.path, run.stderr.strip()))
+    replies = [r.split() for r in run.stdout.split('\n') if r.strip()]
+    if len(replies) != len(asked) + len(fonts):
+        raise SourceError('%s: the font measuring tool gave %d replies for %d requests'
+                          % (d.path, len(replies), len(asked) + len(fonts)))
+    k, band = 0, 0
+    for f in fonts:
+        texts = []
+        while len(replies[k]) == 2:
+            texts.append([int(v) for v in replies[k]])
+            k += 1
+        f.max_width, f.ascent, descent = (int(v) for v in replies[k])
+        k += 1
+        f.max_height = f.ascent + descent
+        f.band_row = band
+        band += f.max_height
+        f.texts = texts
+    if band > FONT_TEXTURE_ROWS:
+        fonts[-1].where.fail('the bands of the seven fonts need %d rows of the font texture; it has %d'
+                             % (band, FONT_TEXTURE_ROWS))
+    k = 0
+    for f in fonts:
+        for lb, w in f.texts:
+            o = asked[k]
+            k += 1
+            o.box = [lb, 0, lb + w, f.max_height]
+    for o in d.labels:
+        if not measured_text(o.text) and o.text is not None and '\n' not in o.text:
+            o.box = [0, 0, 0, 0]
+
+
+# ---------------------------------------------------------------------------
 # The design
 
 
@@ -365,6 +493,7 @@ def parse(path, art_dir=None):
                 where.fail('expected: font NAME "font name"')
             font = type('Font', (), {})()
             font.where, font.row, font.xlfd = where, len(d.fonts), args[1][0]
+            font.pixels = linked_font_size(font.xlfd, where)
             d.declare(d.fonts, args[0][0], font, where, 'font')
         elif key == 'brush':
             name, fl = named(args, where, 'brush')
@@ -1023,6 +1152,7 @@ def layout(d):
     d.names.sort(key=lambda n: n[0])
     d.roots = [o for o in dyn if o.parent is None]
     build_bank(d)
+    measure_fonts(d, d.font_measure, d.root, d.table_texts)
     compute_geometry(d)
 
 
@@ -1194,6 +1324,25 @@ class Writer:
         self.lines.append('')
 
 
+def emit_font_tables(w, d):
+    """The font layer's tables: names, header rows (the font handles), pixel
+    formats and the glyph slots of the glyph cache."""
+    fonts = list(d.fonts.values())
+    w.lines += ['// Fonts: faces of the linked font, measured with the font layer at their pixel sizes.',
+                'static_assert(kSceneFonts == %d && kSceneGlyphSlots == %d, "the font layer\'s table sizes");'
+                % (len(fonts), FONT_SLOTS * len(fonts))]
+    w.table('SceneFontEntry hmi_fonts', ['{%s, 0}  // %s' % (wide(f.xlfd), n) for n, f in d.fonts.items()])
+    w.lines[-1:-1] = ['const int32_t hmi_fonts_count = %d;' % len(fonts)]
+    rows = ['{.slots = %d, .firstSlot = %d, .maxWidth = %d, .maxHeight = %d, .fontIndex = %d}  // %s'
+            % (FONT_SLOTS, FONT_SLOTS * f.row, f.max_width, f.max_height, f.row, n) for n, f in d.fonts.items()]
+    w.table('const SceneFontHeader hmi_fontHeaders', rows)
+    rows = ['{.dataSize = %d, .xSize = %du << 16, .ySize = %d, .ascent = %d, .bandRow = %d, .reserved = 12, '
+            '.zero = 0}  // %s' % (FONT_DATA_SIZE, f.pixels, f.pixels, f.ascent, f.band_row, n)
+            for n, f in d.fonts.items()]
+    w.table('const SceneFontFormat sceneFontFormats', rows)
+    w.lines += ['EglGlyphSlot hmi_fontChars[%d] = {};' % (FONT_SLOTS * len(fonts)), '']
+
+
 def emit_tables(d, name, source_name):
     w = Writer()
     L = w.lines
@@ -1285,6 +1434,7 @@ def emit_tables(d, name, source_name):
     rows = ['{.text = %s, .font = %d, .box = %s}  // %s' % (wide(o.text), o.font, rect(o.box), o.name)
             for o in d.labels]
     w.table('SceneLabel hmi_labels', rows, 'hmi_labels_count')
+    emit_font_tables(w, d)
     rows = ['{.x = %d, .y = %d, .w = %d, .h = %d}  // %s' % (*o.clip, o.name) for o in d.clips]
     w.table('SceneClip hmi_clips', rows, 'hmi_clips_count')
     rows = []
@@ -1444,13 +1594,17 @@ def main(argv=None):
     ap.add_argument('--stage')
     ap.add_argument('--art-dir', help='where art=file: pictures are read (default: beside the source)')
     ap.add_argument('--ddb-convert', help='the converter that writes each picture\'s .ddb form')
-    ap.add_argument('--root', help='the target root the pictures are also written to')
+    ap.add_argument('--root', help='the target root the pictures are also written to; its linked font is measured')
+    ap.add_argument('--font-measure', help='the measuring tool of the linked font (tools/font_measure)')
+    ap.add_argument('--text-source', help='the text table (logic_task/text/texts) whose texts the fonts must hold')
     args = ap.parse_args(argv)
     if not NAME.match(args.name):
         print('design name "%s" must be letters, digits and _' % args.name, file=sys.stderr)
         return 1
     try:
         d = parse(args.source, args.art_dir)
+        d.font_measure, d.root = args.font_measure, args.root
+        d.table_texts = table_texts(args.text_source) if args.text_source else []
         layout(d)
         source_name = os.path.basename(args.source)
         tables = emit_tables(d, args.name, source_name)

@@ -11,11 +11,32 @@ import design_compiler as dc
 HERE = os.path.dirname(os.path.abspath(__file__))
 DESIGNS = os.path.join(HERE, '..', '..', 'design')
 
+# The font layer holds seven fonts; the sources below declare them all.
+SEVEN_FONTS = '''font f "-hmi-HMI Linked Sans-medium-r-condensed--27-200-72-72-p-0-iso10646-1"
+font f25 "-hmi-HMI Linked Sans-medium-r-condensed--25-190-72-72-p-0-iso10646-1"
+font f33 "-hmi-HMI Linked Sans-medium-r-condensed--33-250-72-72-p-0-iso10646-1"
+font f29 "-hmi-HMI Linked Sans-medium-r-condensed--29-220-72-72-p-0-iso10646-1"
+font f23 "-hmi-HMI Linked Sans-medium-r-condensed--23-170-72-72-p-0-iso10646-1"
+font f32 "-hmi-HMI Linked Sans-medium-r-condensed--32-240-72-72-p-0-iso10646-1"
+font f24 "-hmi-HMI Linked Sans-medium-r-condensed--24-180-72-72-p-0-iso10646-1"
+'''
+# Font lines of HEAD beyond its first: the line numbers of the cases below count without them.
+FONT_LINES = len(SEVEN_FONTS.splitlines()) - 1
 HEAD = '''window width=100 height=50
-font f "-hmi-HMI Linked Sans-medium-r-condensed--27-200-72-72-p-0-iso10646-1"
-group g id=1
+''' + SEVEN_FONTS + '''group g id=1
   rect r id=2 in=g rect=0,0,10,10
 '''
+
+
+# The fonts are measured by the build's measuring tool on the build's linked font
+# (the test suite names both).
+MEASURE = ['--font-measure', os.environ.get('HMI_FONT_MEASURE', ''), '--root', os.environ.get('HMI_TEST_ROOT', '')]
+
+
+def measured(d):
+    """A parsed design that layout() measures with the build's tool."""
+    d.font_measure, d.root, d.table_texts = MEASURE[1], MEASURE[3], []
+    return d
 
 
 def compile_text(text, out_dir, name='t', stage=None):
@@ -24,7 +45,7 @@ def compile_text(text, out_dir, name='t', stage=None):
     with open(src, 'w', encoding='utf-8') as f:
         f.write(text)
     err = io.StringIO()
-    args = ['--source', src, '--name', name, '--out-dir', os.path.join(out_dir, 'gen')]
+    args = ['--source', src, '--name', name, '--out-dir', os.path.join(out_dir, 'gen')] + MEASURE
     if stage:
         args += ['--stage', stage]
     with contextlib.redirect_stderr(err):
@@ -69,7 +90,7 @@ class Refusals(unittest.TestCase):
             with self.subTest(what), tempfile.TemporaryDirectory() as d:
                 rc, err = compile_text(HEAD + tail, d)
                 self.assertEqual(rc, 1)
-                self.assertIn('src.design:%d: ' % line, err)
+                self.assertIn('src.design:%d: ' % (line + FONT_LINES), err)
                 self.assertIn(reason, err)
                 self.assertFalse(os.path.exists(os.path.join(d, 'gen')), 'nothing is written on a refusal')
 
@@ -79,13 +100,118 @@ class Refusals(unittest.TestCase):
             self.assertEqual((rc, err), (0, ''))
 
 
+class Fonts(unittest.TestCase):
+    def test_font_count_and_faces_are_checked(self):
+        fonts = SEVEN_FONTS.splitlines(True)
+        other = 'font g "-hmi-HMI Linked Sans-medium-r-condensed--26-195-72-72-p-0-iso10646-1"\n'
+        cases = [
+            ('six fonts', fonts[:6], 7, 'the font layer holds 7 fonts; the design declares 6'),
+            ('eight fonts', fonts + [other], 9, 'the font layer holds 7 fonts; the design declares 8'),
+            ('no font', [], 1, 'the font layer holds 7 fonts; the design declares 0'),
+            ('another family', fonts[:6] + [other.replace('HMI Linked Sans', 'Other Sans')], 8,
+             'is not a face of the linked font'),
+            ('no pixel size', fonts[:6] + [other.replace('--26-', '--*-')], 8, 'needs a pixel size'),
+            ('short name', fonts[:6] + ['font g "-hmi-HMI Linked Sans-medium-r-condensed--26"\n'], 8,
+             'is not a full XLFD name'),
+        ]
+        for what, lines, line, reason in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as d:
+                rc, err = compile_text('window width=100 height=50\n' + ''.join(lines) + 'group g id=1\n', d)
+                self.assertEqual(rc, 1)
+                self.assertIn('src.design:%d: ' % line, err)
+                self.assertIn(reason, err)
+
+    def test_font_tables_and_label_boxes_are_measured(self):
+        source = HEAD + ('label wide id=3 in=g font=f text="Wide WW" box=0,0,1,1\n'
+                         'label narrow id=4 in=g font=f text="ii" box=0,0,90,90\n'
+                         'label one id=5 in=g font=f33 text="W"\n'
+                         'label none id=6 in=g font=f text=""  box=0,0,5,5\n')
+        with tempfile.TemporaryDirectory() as d:
+            design = measured(dc.parse(self._write(d, source)))
+            dc.layout(design)
+            fonts = list(design.fonts.values())
+            band = 0
+            for f in fonts:
+                # Each band is as tall as the font's glyphs, and the bands tile the texture.
+                self.assertEqual(f.band_row, band)
+                self.assertTrue(0 < f.ascent < f.max_height, f.xlfd)
+                self.assertTrue(f.pixels * 2 // 3 <= f.max_width <= f.pixels + 2, f.xlfd)
+                band += f.max_height
+            self.assertLessEqual(band, dc.FONT_TEXTURE_ROWS)
+            # A larger font has the larger box.
+            by_size = sorted(fonts, key=lambda f: f.pixels)
+            for a, b in zip(by_size, by_size[1:]):
+                self.assertLessEqual((a.max_width, a.ascent, a.max_height), (b.max_width, b.ascent, b.max_height))
+            o = design.objects
+            self.assertGreater(o['wide'].box[2] - o['wide'].box[0], 3 * (o['narrow'].box[2] - o['narrow'].box[0]))
+            self.assertEqual(o['wide'].box[1:4:2], [0, fonts[0].max_height])
+            self.assertEqual(o['one'].box[3], fonts[2].max_height)
+            self.assertEqual(o['none'].box, [0, 0, 0, 0])
+            tables = dc.emit_tables(design, 't', 'src.design')
+            self.assertIn('{L"-hmi-HMI Linked Sans-medium-r-condensed--33-250-72-72-p-0-iso10646-1", 0},', tables)
+            self.assertIn('{.slots = 75, .firstSlot = 450, .maxWidth = %d, .maxHeight = %d, .fontIndex = 6},'
+                          % (fonts[6].max_width, fonts[6].max_height), tables)
+            self.assertIn('{.dataSize = 85840, .xSize = 33u << 16, .ySize = 33, .ascent = %d, .bandRow = %d, '
+                          '.reserved = 12, .zero = 0},' % (fonts[2].ascent, fonts[2].band_row), tables)
+            self.assertIn('EglGlyphSlot hmi_fontChars[525] = {};', tables)
+
+    def test_a_text_table_character_widens_the_box_but_leaves_the_bands(self):
+        source = HEAD + 'label l id=3 in=g font=f text="A"\n'
+        with tempfile.TemporaryDirectory() as d:
+            plain = measured(dc.parse(self._write(d, source)))
+            dc.layout(plain)
+            wide = measured(dc.parse(self._write(d, source)))
+            wide.table_texts = ['\u6f22\u5b57', '\u0e01\u0e34\u0e48']
+            dc.layout(wide)
+            for a, b in zip(plain.fonts.values(), wide.fonts.values()):
+                self.assertGreater(b.max_width, a.max_width)
+                self.assertEqual((b.ascent, b.max_height, b.band_row), (a.ascent, a.max_height, a.band_row))
+
+    def test_a_measuring_tool_that_fails_stops_the_compiler(self):
+        with tempfile.TemporaryDirectory() as d:
+            design = measured(dc.parse(self._write(d, HEAD)))
+            design.root = os.path.join(d, 'no-root')
+            with self.assertRaises(dc.SourceError) as e:
+                dc.layout(design)
+            self.assertIn('the fonts cannot be measured', str(e.exception))
+
+    def test_the_measuring_tool_refuses_requests_it_cannot_read(self):
+        import subprocess
+        tool = [MEASURE[1], '--root', MEASURE[3]]
+        cases = [
+            ('text 41\n', 'a text before any "font" line'),
+            ('font 27\nsize 3\n', 'line 2: unknown request "size"'),
+            ('font 27\ntext 4g\n', 'line 2: "4g" is not a character code'),
+            ('font 27\ntext\n', 'line 2: a text without characters'),
+            ('font 0\n', 'a pixel size of 0 is out of range'),
+        ]
+        for request, words in cases:
+            with self.subTest(words):
+                run = subprocess.run(tool, input=request, capture_output=True, text=True)
+                self.assertEqual(run.returncode, 1)
+                self.assertIn(words, run.stderr)
+        run = subprocess.run(tool, input='font 27\ntext 41 42\ntext 41\nbox\n', capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        ab, a, box = [[int(v) for v in line.split()] for line in run.stdout.split('\n') if line]
+        self.assertEqual(len(box), 3)
+        self.assertGreater(ab[1], a[1])
+        self.assertEqual(subprocess.run([MEASURE[1], '--root'], capture_output=True).returncode, 1)
+        self.assertEqual(subprocess.run([MEASURE[1], '-h'], capture_output=True).returncode, 0)
+
+    def _write(self, d, text):
+        path = os.path.join(d, 'src.design')
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write(text)
+        return path
+
+
 class Bank(unittest.TestCase):
     def test_palettes_pixels_and_patterns_lie_in_the_bank_at_their_image_words(self):
-        src = ('window width=100 height=50\npalette p colours=#102030,#405060\n'
+        src = ('window width=100 height=50\n' + SEVEN_FONTS + 'palette p colours=#102030,#405060\n'
                'pattern h kind=bitmap bits=0x80,0,0,0,0,0,0,1\n'
                'group g id=1\n  raster b id=2 in=g place=0,0,2,2 depth=8 palette=p art=bars\n'
                '  raster c id=3 in=g place=0,0,1,2 depth=24 art=gradient:#ff0000,#0000ff\n')
-        d = dc.parse(self._write(src))
+        d = measured(dc.parse(self._write(src)))
         dc.layout(d)
         pal, pat = d.palettes['p'], d.patterns['h']
         self.assertEqual(d.bank[pal.image:pal.image + 6], bytes((0x10, 0x20, 0x30, 0x40, 0x50, 0x60)))
@@ -104,8 +230,9 @@ class Bank(unittest.TestCase):
                 f.write(b'HMIA' + bytes((2, 0, 3, 0)) + pixels)
             with open(os.path.join(art, 'short.art'), 'wb') as f:
                 f.write(b'HMIA' + bytes((2, 0, 3, 0)) + pixels[:-1])
-            head = 'window width=100 height=50\ngroup g id=1\n'
-            d = dc.parse(self._write(head + '  raster r id=2 in=g place=0,0,2,3 depth=32 art=file:ok.art\n'), art)
+            head = 'window width=100 height=50\n' + SEVEN_FONTS + 'group g id=1\n'
+            d = measured(dc.parse(self._write(head + '  raster r id=2 in=g place=0,0,2,3 depth=32 art=file:ok.art\n'),
+                                  art))
             dc.layout(d)
             r = d.objects['r']
             self.assertEqual(d.bank[r.art['image']:r.art['image'] + len(pixels)], pixels)
@@ -133,7 +260,8 @@ class Output(unittest.TestCase):
         err = io.StringIO()
         src = os.path.join(DESIGNS, name, name + '.design')
         with contextlib.redirect_stderr(err):
-            rc = dc.main(['--source', src, '--name', name, '--out-dir', out, '--stage', os.path.join(out, 'stage')])
+            rc = dc.main(['--source', src, '--name', name, '--out-dir', out, '--stage', os.path.join(out, 'stage')]
+                         + MEASURE)
         self.assertEqual(rc, 0, err.getvalue())
         files = {}
         for root, _, names in os.walk(out):
@@ -156,7 +284,7 @@ class Output(unittest.TestCase):
             source = HEAD + 'asset a.txt\nanim b\nanim \u00e9\nanim B\nanim a_\nanim z\\\n'
             rc, err = compile_text(source, d, stage=os.path.join(d, 's'))
             self.assertEqual(rc, 1)  # the asset is not there yet
-            self.assertIn('src.design:5: asset "a.txt" is not a file', err)
+            self.assertIn('src.design:%d: asset "a.txt" is not a file' % (5 + FONT_LINES), err)
             with open(os.path.join(d, 'a.txt'), 'w') as f:
                 f.write('x\n')
             rc, err = compile_text(source, d, stage=os.path.join(d, 's'))
