@@ -447,6 +447,13 @@ TEST_F(Dispatch, ControlStatementConversions) {
   EXPECT_STREQ(f, L"12.5");
 }
 
+// Fewer frames under ThreadSanitizer, whose redraws are many times slower.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kRandomSoakFrames = 300;
+#else
+constexpr int kRandomSoakFrames = 1500;
+#endif
+
 TEST_F(Dispatch, RandomSendsSoakEveryPictureIsAFullRedraw) {
   std::mt19937 rng(16);
   struct Range {
@@ -459,7 +466,7 @@ TEST_F(Dispatch, RandomSendsSoakEveryPictureIsAFullRedraw) {
       {df::anim_trip_clip_height, 0, 80}, {df::anim_pan_clip_x, -20, 20},     {df::anim_pan_clip_y, -20, 20},
       {df::anim_pan_clip_paired, 0, 1},  {df::anim_chain_a, 0, 50},           {df::anim_trip_text_text, 0, 90},
   };
-  for (int frame = 0; frame < 1500; ++frame) {
+  for (int frame = 0; frame < kRandomSoakFrames; ++frame) {
     const int sends = 1 + static_cast<int>(rng() % 4);
     for (int s = 0; s < sends; ++s) {
       const Range& r = ranges[rng() % std::size(ranges)];
