@@ -588,7 +588,16 @@ void draw_object(SceneTargetContext* ctx, EglGC* gc, SceneDrawAttrs a, int16_t k
       const int16_t raster = hmi_imageobjs[ti].raster;
       if (raster < 0 || raster >= hmi_rasters_count) return;
       const SceneRaster& r = hmi_rasters[raster];
-      if ((r.bitmap == nullptr || r.w == 0 || r.h == 0) && sceneLoadImageObject(ti) == 0) return;
+      if (r.bitmap == nullptr || r.w == 0 || r.h == 0) {
+        if (sceneLoadImageObject(ti) == 0) return;
+        // Loaded only now (its extent was taken while it could not load): the
+        // object's rectangle and its parents' take the picture in, or a later
+        // redraw of part of it would pass it by.
+        if (kind == kSceneDynamic && dyn_ok(index)) {
+          sceneObjectExtent(kind, index, nullptr);
+          if (hmi_dobjs[index].parent >= 0) sceneObjectBounds(hmi_dobjs[index].parent);
+        }
+      }
       if (r.bitmap == nullptr || r.w == 0 || r.h == 0) return;
       sceneDrawRaster(ctx, gc, &a, &r, &T);
       return;

@@ -8,7 +8,8 @@
 # build-fuzz/corpus/<target>; new entries are merged into that working corpus.
 # Prints executions, coverage and findings per target; a finding's input is left
 # in build-fuzz/findings/<target>/ (copy it into the target's "regressions"
-# folder once the fault is fixed). Exits 1 when any target found something.
+# folder once the fault is fixed). Exits 1 when any target found something or
+# ran no inputs at all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:-all}
@@ -51,6 +52,11 @@ for name in $names; do
   found=$(ls "$findings" | wc -l)
   after=$(ls "$work" | wc -l)
   [[ $found -gt 0 ]] && status=1
+  # A target that never got to run its inputs has tested nothing: that fails too.
+  if [[ -z $total ]]; then
+    echo "fuzz.sh: $name ran no inputs (see $log)" >&2
+    status=1
+  fi
   summary+=("$(printf '%-18s %12s execs %8s edges %8s features %6s corpus (+%s) %4s findings' \
       "$name" "${total:-0}" "${cov:-?}" "${ft:-?}" "$after" "$((after - before))" "$found")")
 done

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages hmi needs to build, run and test. Does nothing
-# when everything is already there.
+# Installs the Debian packages hmi needs to build, run and test (clang with its
+# libFuzzer and sanitizer runtimes for the fuzz targets). Does nothing when
+# everything is already there.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra
   fonts-tlwg-loma-ttf fonts-wqy-zenhei python3-fonttools
   libsdl2-dev xvfb
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -30,8 +30,8 @@ fi
 [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # hmi and every tool around it (control client, flash-image writer, picture converter).
 cmake --build build -j "$(nproc)" --target hmi hmi_vehicle_ctl hmi_flash_image_tool ddb_convert scene_probe scene_probe_micro
-export HMI_ROOT=${HMI_ROOT:-$PWD/build/root}
-export HMI_TRACE_FILE=${HMI_TRACE_FILE:-$PWD/build/hmi-trace.log}
+export HMI_ROOT=$(realpath -m "${HMI_ROOT:-$PWD/build/root}")
+export HMI_TRACE_FILE=$(realpath -m "${HMI_TRACE_FILE:-$PWD/build/hmi-trace.log}")
 # By default the simulated vehicle micro plays its start-up: the link opens,
 # the 34 initialisation frames go over and the handshake completes.
 export HMI_VEHICLE_SCENARIO=${HMI_VEHICLE_SCENARIO-$PWD/platform/vehicle/scenario/scenarios/start.scn}
@@ -42,4 +42,8 @@ for i in 1 2 3; do
   [ -e "$f" ] || printf "sw_part_number=HMI-SW-000%s,rom_part_number=HMI-ROM-000%s" "$i" "$i" > "$f"
 done
 echo "trace file: $HMI_TRACE_FILE"
-exec ./build/startup/hmi
+# As on the target, hmi works in its root: the design's relative picture paths
+# ("images/...") load from there.
+exe=$PWD/build/startup/hmi
+cd "$HMI_ROOT"
+exec "$exe"

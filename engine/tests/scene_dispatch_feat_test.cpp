@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -479,8 +480,58 @@ TEST_F(Dispatch, RandomSendsSoakEveryPictureIsAFullRedraw) {
     sceneAddDamageRect(&all);
     redraw();
     const display::Picture full = display::latest_picture();
+    ASSERT_EQ(sceneTargetState(), kSceneTargetOpen) << "frame " << frame;
     ASSERT_TRUE(incremental.rgb == full.rgb) << "frame " << frame;
   }
+  const std::vector<std::string> faults = soc::faults();
+  EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+// The same with the animations that use the built-ins (restyles, fonts,
+// pictures, moves, pops, held redraws, notes, the built-ins that do nothing)
+// among the needle, dial, gear and panning sends. "design_quit" is not sent: a
+// closed target draws nothing, and two pictures of nothing always match; each
+// frame checks that the target is still open.
+TEST_F(Dispatch, RandomSendsThroughTheBuiltinsSoakEveryPictureIsAFullRedraw) {
+  // In the target root, as on the target: the telltale's pictures load.
+  const std::filesystem::path home = std::filesystem::current_path();
+  std::filesystem::current_path(HMI_TEST_ROOT);
+  sceneExtentLayer = -1;
+  const SceneRect everything = {0, 0, 1279, 421};
+  sceneAddDamageRect(&everything);
+  redraw();
+  std::mt19937 rng(18);
+  struct Range {
+    int16_t anim;
+    int32_t lo, hi;
+  };
+  const Range ranges[] = {
+      {df::anim_needle_angle, -20, 260}, {df::anim_gear_deck, 0, 4},      {df::anim_dial_shown, 0, 1},
+      {df::anim_dial_fade, 0, 2},        {df::anim_pan_clip_x, -20, 20},  {df::anim_pan_clip_y, -20, 20},
+      {df::anim_dial_restyle, 0, 1},     {df::anim_unit_font, 0, 1},      {df::anim_telltale_dim, 0, 1},
+      {df::anim_strip_shift, -12, 12},   {df::anim_gear_on_top, 0, 1},    {df::anim_redraw_hold, 0, 1},
+      {df::anim_design_note, 0, 3},      {df::anim_views_and_clones, 0, 9},
+  };
+  for (int frame = 0; frame < 1500; ++frame) {
+    const int sends = 1 + static_cast<int>(rng() % 4);
+    for (int s = 0; s < sends; ++s) {
+      const Range& r = ranges[rng() % std::size(ranges)];
+      send(r.anim, r.lo + static_cast<int32_t>(rng() % static_cast<uint32_t>(r.hi - r.lo + 1)));
+    }
+    // Redraws held back during the sends are let go: their damage must be drawn now.
+    send(df::anim_redraw_hold, 0);
+    redraw();
+    const display::Picture incremental = display::latest_picture();
+    sceneExtentLayer = -1;
+    const SceneRect all = {0, 0, 1279, 421};
+    sceneAddDamageRect(&all);
+    redraw();
+    const display::Picture full = display::latest_picture();
+    ASSERT_EQ(sceneTargetState(), kSceneTargetOpen) << "frame " << frame;
+    ASSERT_TRUE(incremental.rgb == full.rgb) << "frame " << frame;
+  }
+  sceneSendNamedValue(L"gear_on_top", 0);
+  std::filesystem::current_path(home);
   const std::vector<std::string> faults = soc::faults();
   EXPECT_TRUE(faults.empty()) << faults.front();
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -396,6 +397,20 @@ TEST_F(Pictures, AFileThatNeverLoadsDoesNotEmptyThePictureCache) {
   dim.raster = sharedRow;
 }
 
+// A picture that loads when it is first drawn gives its object a rectangle:
+// a later redraw of a band across it draws it again as it was.
+TEST_F(Pictures, APictureLoadedWhileDrawnIsRedrawnInPart) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  const display::Picture initial = display::latest_picture();
+  const SceneRect b = hmi_dobjs[df::obj_tt_abs].bounds;
+  EXPECT_GT(b.x1 - b.x0, 0);
+  EXPECT_GT(b.y1 - b.y0, 0);
+  const SceneRect band = {500, static_cast<int16_t>(b.y0 + 6), 700, static_cast<int16_t>(b.y0 + 9)};
+  sceneAddDamageRect(&band);
+  redraw();
+  EXPECT_EQ(display::latest_picture().rgb, initial.rgb);
+}
+
 TEST_F(Pictures, ASharedResidentRowLoadsNothingForTheSecondObject) {
   ASSERT_NO_FATAL_FAILURE(open());
   const display::Picture picture = display::latest_picture();
@@ -585,6 +600,81 @@ TEST_F(Pictures, ReportsMovesAndRedrawHolding) {
 
   EXPECT_EQ(sceneCallBuiltinByName(L"sceneQuit", 1), 0);
   EXPECT_EQ(sceneTargetState(), kSceneTargetClosed);
+}
+
+// The design's own animations reach every built-in through their
+// when-functions, and each use does what its animation says.
+TEST_F(Pictures, TheDesignsAnimationsUseEveryBuiltin) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  const display::Picture initial = display::latest_picture();
+  static std::set<std::wstring> reached;
+  reached.clear();
+  SceneReportFuncPtr = [](const wchar_t* name, int32_t) { reached.insert(name); };
+  scene_error_view::clear_errors();
+
+  const SceneDynObj face = hmi_dobjs[df::obj_dial_face];
+  sceneSendNamedValue(L"dial_restyle", 1);
+  EXPECT_EQ(hmi_dobjs[df::obj_dial_face].fg, 0x00583820u);
+  EXPECT_EQ(hmi_dobjs[df::obj_dial_face].bg, 0x00100808u);
+  EXPECT_EQ(hmi_dobjs[df::obj_dial_face].brush, df::brush_hairline);
+  EXPECT_EQ(hmi_dobjs[df::obj_dial_face].opacity, 153);
+  sceneSendNamedValue(L"dial_restyle", 0);
+  EXPECT_EQ(hmi_dobjs[df::obj_dial_face].fg, face.fg);
+  EXPECT_EQ(hmi_dobjs[df::obj_dial_face].bg, face.bg);
+  EXPECT_EQ(hmi_dobjs[df::obj_dial_face].brush, face.brush);
+  EXPECT_EQ(hmi_dobjs[df::obj_dial_face].opacity, face.opacity);
+
+  const int16_t unit = hmi_sobjsc[df::sobj_dial_unit].typeIndex;
+  sceneSendNamedValue(L"unit_font", 1);
+  EXPECT_EQ(hmi_labels[unit].font, df::font_gauge);
+  sceneSendNamedValue(L"unit_font", 0);
+  EXPECT_EQ(hmi_labels[unit].font, df::font_small);
+
+  sceneSendNamedValue(L"telltale_dim", 1);
+  EXPECT_STREQ(hmi_imageobjs[abs_io()].path, L"images/telltales/abs_dim.png");
+  sceneSendNamedValue(L"telltale_dim", 0);
+  EXPECT_STREQ(hmi_imageobjs[abs_io()].path, L"images/telltales/abs.png");
+
+  sceneSendNamedValue(L"strip_shift", 0);  // moves nothing, reports the place
+  const int32_t x = sceneGetValue(L"sceneObjX"), y = sceneGetValue(L"sceneObjY");
+  const int32_t w = sceneGetValue(L"sceneObjW"), h = sceneGetValue(L"sceneObjH");
+  EXPECT_GT(w, 0);
+  EXPECT_GT(h, 0);
+  sceneSendNamedValue(L"strip_shift", 6);
+  EXPECT_EQ(sceneGetValue(L"sceneObjX"), x + 6);
+  EXPECT_EQ(sceneGetValue(L"sceneObjY"), y);
+  EXPECT_EQ(sceneGetValue(L"sceneObjW"), w);
+  EXPECT_EQ(sceneGetValue(L"sceneObjH"), h);
+  sceneSendNamedValue(L"strip_shift", -6);
+  EXPECT_EQ(sceneGetValue(L"sceneObjX"), x);
+
+  sceneSendNamedValue(L"gear_on_top", 1);
+  EXPECT_EQ(scenePopCount, 1);
+  EXPECT_EQ(hmi_preSeq_count, 1);
+  sceneSendNamedValue(L"gear_on_top", 0);
+  EXPECT_EQ(scenePopCount, 0);
+  EXPECT_EQ(hmi_preSeq_count, 0);
+
+  sceneSendNamedValue(L"redraw_hold", 1);
+  EXPECT_EQ(_sceneOverrideUpdate, 1);
+  sceneSendNamedValue(L"redraw_hold", 0);
+  EXPECT_EQ(_sceneOverrideUpdate, 0);
+
+  sceneSendNamedValue(L"design_note", 7);
+  EXPECT_EQ(errors(), std::vector<std::string>{"feat note 7"});
+
+  sceneSendNamedValue(L"views_and_clones", 1);
+  // Every look put back: the picture is the design's first one.
+  redraw_all();
+  EXPECT_EQ(display::latest_picture().rgb, initial.rgb);
+
+  sceneSendNamedValue(L"design_quit", 0);
+  EXPECT_EQ(sceneTargetState(), kSceneTargetOpen);
+  sceneSendNamedValue(L"design_quit", 1);
+  EXPECT_EQ(sceneTargetState(), kSceneTargetClosed);
+  SceneReportFuncPtr = nullptr;
+
+  for (const SceneBuiltin& b : Scene_builtins) EXPECT_EQ(reached.count(b.name), 1u) << "not used: " << b.name;
 }
 
 TEST_F(Pictures, FontsThroughLabelsDecksAndGroups) {

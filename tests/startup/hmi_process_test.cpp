@@ -41,6 +41,7 @@ class HmiProcess {
       }
       setenv("HMI_TRACE_FILE", trace_.c_str(), 1);
       setenv("HMI_ROOT", dir.c_str(), 1);
+      if (chdir(dir.c_str()) != 0) _exit(126);
       execl(HMI_BINARY, "hmi", static_cast<char*>(nullptr));
       _exit(127);
     }

@@ -61,6 +61,8 @@ HmiProcess::HmiProcess(const std::string& dir_template) {
   const char* made = mkdtemp(tmpl.data());
   dir_ = made != nullptr ? made : dir_template;
   mkdir((dir_ + "/root").c_str(), 0700);
+  // The design's pictures, staged at build time, at the relative paths it names.
+  symlink(HMI_BUILD_ROOT "/images", (dir_ + "/root/images").c_str());
 }
 
 HmiProcess::~HmiProcess() {
@@ -90,6 +92,8 @@ bool HmiProcess::Start(const std::string& binary, const std::string& scenario, s
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, (dir_ + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, (dir_ + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  // As on the target, relative paths resolve against the target root.
+  posix_spawn_file_actions_addchdir_np(&actions, (dir_ + "/root").c_str());
   std::string path = binary;
   char* argv[] = {path.data(), nullptr};
   started_ = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data()) == 0;

@@ -30,8 +30,9 @@ struct ModelEvent {
 
 class HmiProcess {
  public:
-  // Makes a fresh folder from the mkdtemp template (ending in "XXXXXX") with an
-  // empty target root "root" inside. Nothing runs yet.
+  // Makes a fresh folder from the mkdtemp template (ending in "XXXXXX") with a
+  // target root "root" inside that holds only the build's staged pictures
+  // ("images", linked). Nothing runs yet.
   explicit HmiProcess(const std::string& dir_template);
   // Stops the process and removes the folder (kept when HMI_E2E_KEEP is set).
   ~HmiProcess();
@@ -41,8 +42,8 @@ class HmiProcess {
   // Starts the binary with the test's environment, over which go `env`, then
   // (unless `env` names them) the target root, trace file and stand-in call log
   // in the folder, the scenario for the vehicle micro,
-  // HMI_MODEL_TRACE=1 and HMI_NO_REALTIME=1.
-  // Returns whether it was started.
+  // HMI_MODEL_TRACE=1 and HMI_NO_REALTIME=1; its working directory is the
+  // target root. Returns whether it was started.
   bool Start(const std::string& binary, const std::string& scenario, std::vector<std::string> env);
   // SIGTERM, then SIGKILL if it has not ended within 2.5 s; reaps it.
   void Stop();

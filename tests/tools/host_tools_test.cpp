@@ -75,6 +75,19 @@ TEST_F(ToolsTest, UnknownOptionsAreRefusedAndNothingIsWritten) {
   EXPECT_EQ(Files(), std::vector<std::string>{"fs0"});
 }
 
+// The probe works in the target root: the design's telltale picture
+// ("images/telltales/abs.png", relative) loads and has a size, while the
+// snapshot named relatively lands where the probe was started.
+TEST_F(ToolsTest, TheProbeLoadsRelativePicturesFromTheTargetRoot) {
+  int status = -1;
+  const std::string out = Run(std::string(HMI_SCENE_PROBE) +
+                                  " open \\; redraw \\; snapshot seen.png \\; send sceneGetObjWH 41 \\; value sceneObjW",
+                              &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_THAT(out, HasSubstr("value sceneObjW 36")) << out;
+  EXPECT_EQ(Files(), std::vector<std::string>{"seen.png"});
+}
+
 TEST_F(ToolsTest, ConverterWarnsWhenItDropsAlphaAndReadsItsOutputBack) {
   ddb::Rgba picture;
   picture.width = 5;

@@ -22,7 +22,10 @@
 //   errors                  prints the engine errors reported so far
 //   close                   closes the target
 // Pictures are drawn with the linked font under HMI_ROOT (default: the build's
-// target root). The exit status is 1 when a command fails.
+// target root). The probe works in that root, as the target does, so the
+// design's relative picture paths ("images/...") load from it; a relative
+// SCRIPT or snapshot FILE is still taken from the caller's directory. The exit
+// status is 1 when a command fails.
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -33,6 +36,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "egl_render.h"
 #include "scene_dispatch.h"
@@ -72,7 +77,9 @@ const char kUsageText[] =
     "  close                   close the target\n"
     "\n"
     "Pictures are drawn with the linked font under HMI_ROOT (default: the build's\n"
-    "target root, %s). Example:\n"
+    "target root, %s). The probe works in that root, so the design's relative\n"
+    "picture paths load from it; relative script and snapshot names are taken from\n"
+    "the directory it was started in. Example:\n"
     "  %s open \\; redraw \\; snapshot /tmp/probe.png \\; errors\n";
 
 void print_usage() {
@@ -83,6 +90,7 @@ void print_usage() {
 uint32_t g_firstList = 0;  // ring index where the last drawing began
 uint32_t g_lastList = 0;
 bool g_drew = false;
+std::string g_callerDir;  // where the probe was started, with a trailing '/'
 
 void begin_drawing() { g_firstList = eglListBuilding.load(); }
 
@@ -108,13 +116,14 @@ bool cmd_redraw() {
   return scene_host::settle();
 }
 
-bool cmd_snapshot(const std::string& path) {
+bool cmd_snapshot(const std::string& name) {
   if (!scene_host::settle()) return false;
+  const std::string path = name.front() == '/' ? name : g_callerDir + name;
   if (!display::save_png(display::latest_picture(), path)) {
     std::fprintf(stderr, "scene_probe: cannot write %s\n", path.c_str());
     return false;
   }
-  std::printf("snapshot %s\n", path.c_str());
+  std::printf("snapshot %s\n", name.c_str());
   return true;
 }
 
@@ -283,6 +292,21 @@ int main(int argc, char** argv) {
     }
   }
   commands.push_back(current);
+  // The target's working directory is its root: relative picture paths load from there.
+  if (char* cwd = getcwd(nullptr, 0)) {
+    g_callerDir = std::string(cwd) + "/";
+    std::free(cwd);
+  }
+  // An absolute root, so that target paths still resolve after the change of directory.
+  const char* root = std::getenv("HMI_ROOT");
+  char* absolute = root != nullptr && *root != '\0' ? realpath(root, nullptr) : nullptr;
+  if (absolute == nullptr || chdir(absolute) != 0) {
+    std::fprintf(stderr, "scene_probe: cannot work in the target root %s\n", root != nullptr ? root : "");
+    std::free(absolute);
+    return 1;
+  }
+  setenv("HMI_ROOT", absolute, 1);
+  std::free(absolute);
   for (const auto& words : commands) {
     if (!run(words)) return 1;
   }
