@@ -93,6 +93,8 @@ TEST_F(ViewEngine, LookupsOfTheLogicTaskAndTheFramesOfThePlayerShareTheEngine) {
     usleep(500);
   }
   player->cHM_Thread::stop(true);  // the thread only: the fixture disconnects
+  // The last start may come after the thread's last frame; one more frame sends it.
+  player->runCycle();
   EXPECT_TRUE(deck.isStopped());
   EXPECT_GT(level.getValue(), 0);
 }
