@@ -6,6 +6,7 @@
 // keeping it). Every run writes its pictures to the build tree.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
@@ -149,7 +150,12 @@ class ClusterDesign : public ::testing::Test {
   }
 
   // The colour of a screen pixel (x right, y down).
-  static const uint8_t* at(int x, int y) { return display::latest_picture().at(x, y); }
+  // A copy: the picture the display hands out is a temporary.
+  static std::array<uint8_t, 3> at(int x, int y) {
+    const display::Picture picture = display::latest_picture();
+    const uint8_t* p = picture.at(x, y);
+    return {p[0], p[1], p[2]};
+  }
 };
 
 TEST_F(ClusterDesign, EveryBoundNameIsAnAnimationOfTheDesign) {
