@@ -81,6 +81,24 @@ TEST_F(ClusterUnit, FuelBarFollowsTheClipTable) {
   }
 }
 
+TEST_F(ClusterUnit, WithoutTheVariantMarkerColoursAreOffsetByTen) {
+  // The tests run where there is no ./skins/quessa.txt.
+  ASSERT_FALSE(HmiViewVariantMarkerExists());
+  HmiViewVariantSelect();
+  EXPECT_EQ(last(20, "variant"), 1);
+  const tGfxGauge g{300, 0, 1};
+  HmiViewFuelGaugeUpdate(&g);
+  EXPECT_EQ(last(20, "fuel_color_characteristics"), 10);
+}
+
+TEST_F(ClusterUnit, TextLayoutSetsTheJustificationAndTheTextDirection) {
+  for (const auto& [layout, direction] : {std::pair{4, "direction 0"}, std::pair{7, "direction 2"}}) {
+    HmiViewTextLayoutSet(layout);
+    EXPECT_EQ(port.take(), std::vector<std::string>{direction}) << layout;
+    EXPECT_EQ(last(20, "ui_justify_mode"), layout);
+  }
+}
+
 TEST_F(ClusterUnit, TemperatureAboveItsScaleChangesNothing) {
   const tGfxGauge first{300, 1, 1};
   HmiViewTempGaugeUpdate(&first);
