@@ -1,9 +1,8 @@
-// Stand-ins for the screen units' entry functions and the view start.
-#include <chrono>
-#include <cstdlib>
+// Stand-ins for the entry functions of the screen units not built yet; the
+// queries of the layout arbitration answer 0 (nothing shown) without a record.
 #include <string>
-#include <thread>
 
+#include "hmi_view_cluster.h"
 #include "hmi_view_entry.h"
 #include "osal/osal.h"
 #include "standin_format.h"
@@ -13,59 +12,15 @@ using hmi_standin::Num;
 using hmi_standin::Record;
 using hmi_standin::Text;
 
-std::uint32_t HmiLogicQID = INVALID_DYNAMIC_ID;
-
 namespace {
-
-std::string Gauge(const tGfxGauge* g) {
-  if (g == nullptr) return "null";
-  return "{value=" + Num(g->value) + " scaleMode=" + Num(g->scaleMode) + " pointerState=" + Num(g->pointerState) + "}";
-}
 
 void Call(const char* name, const std::string& args = "") { Record(std::string(name) + "(" + args + ")"); }
 
 }  // namespace
 
-void HmiViewLogicQueueLink(void) {
-  Call("HmiViewLogicQueueLink");
-  HmiLogicQID = os_message_queue_link("HMI Logic Task Q");
-}
-
-void HmiViewInit(void) {
-  Call("HmiViewInit");
-  HmiViewLogicQueueLink();
-  // Cluster mode 0: the start-up animation goes to its start value; once it
-  // stands there its listener reports it to the logic task (send result ignored).
-  const char* delay = std::getenv("HMI_STANDIN_WELCOME_MS");
-  if (delay != nullptr && *delay != '\0') {
-    const long ms = std::strtol(delay, nullptr, 10);
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  }
-  const std::uint32_t message[5] = {0, 0, 0, 0, 0};
-  os_message_queue_send(HmiLogicQID, message);
-  Record("HmiViewInit: start-up animation at its start value");
-}
-
-void HmiViewDisplayOn(void) { Call("HmiViewDisplayOn"); }
-
-void HmiViewClusterModeSet(const tGfxClusterMode* m) {
-  Call("HmiViewClusterModeSet", m == nullptr ? "null" : "{mode=" + Num(m->mode) + " animate=" + Num(m->animate) + "}");
-}
-
-void HmiViewCompassTextSet(const wchar_t* text) { Call("HmiViewCompassTextSet", Text(text, 3)); }
-
 void HmiViewDteSet(const tGfxDte* d) {
   Call("HmiViewDteSet",
        d == nullptr ? "null" : "{value=" + Num(d->value) + " state=" + Num(d->state) + " layout=" + Num(d->layout) + "}");
-}
-
-void HmiViewFuelGaugeUpdate(const tGfxGauge* gauge) { Call("HmiViewFuelGaugeUpdate", Gauge(gauge)); }
-void HmiViewTempGaugeUpdate(const tGfxGauge* gauge) { Call("HmiViewTempGaugeUpdate", Gauge(gauge)); }
-
-void HmiViewInfotainmentConfigSet(const tGfxInfotainmentConfig* c) {
-  Call("HmiViewInfotainmentConfigSet", c == nullptr ? "null"
-                                                    : "{layout=" + Num(c->layout) + " bit0=" + Num(c->bit0) +
-                                                          " bit1=" + Num(c->bit1) + " bit2=" + Num(c->bit2) + "}");
 }
 
 void HmiViewInfoTrayShow(const tGfxInfoTray* t) {
@@ -80,61 +35,6 @@ void HmiViewLhsLinesShow(const tGfxLhsLines* l) {
   Call("HmiViewLhsLinesShow", "{line=[" + Text(l->line[0], 30) + " " + Text(l->line[1], 30) + " " +
                                   Text(l->line[2], 30) + " " + Text(l->line[3], 30) + "] transition=" +
                                   Num(l->transition) + " cursorLine=" + Num(l->cursorLine) + "}");
-}
-
-void HmiViewOatSet(const tGfxOat* o) {
-  Call("HmiViewOatSet", o == nullptr ? "null" : "{text=" + Text(o->text, 5) + " unitsDeck=" + Num(o->unitsDeck) + "}");
-}
-
-void HmiViewOdometerSet(const tGfxOdometer* o) {
-  Call("HmiViewOdometerSet", o == nullptr ? "null"
-                                          : "{text=" + Text(o->text, 9) + " prefix=" + Text(o->prefix, 9) +
-                                                " units=" + Text(o->units, 4) + "}");
-}
-
-void HmiViewOdometerShow(std::uint8_t on) { Call("HmiViewOdometerShow", Num(on)); }
-
-void HmiViewPrndsUpdate(const tGfxPrnds* p) {
-  Call("HmiViewPrndsUpdate", p == nullptr ? "null"
-                                          : "{P=" + Num(p->pState) + " R=" + Num(p->rState) + " N=" + Num(p->nState) +
-                                                " D=" + Num(p->dState) + " S=" + Num(p->sState) +
-                                                " manualGear=" + Num(p->manualGear) + " visible=" + Num(p->visible) +
-                                                "}");
-}
-
-void HmiViewRedlineDeckSet(const std::uint32_t* value) {
-  Call("HmiViewRedlineDeckSet", value == nullptr ? "null" : Num(*value));
-}
-
-std::int32_t HmiViewSpeedoLayerPositionSet(std::int32_t x, std::int32_t y) {
-  Call("HmiViewSpeedoLayerPositionSet", Num(x) + ", " + Num(y));
-  return 1;
-}
-
-std::int32_t HmiViewTachoLayerPositionSet(std::int32_t x, std::int32_t y) {
-  Call("HmiViewTachoLayerPositionSet", Num(x) + ", " + Num(y));
-  return 1;
-}
-
-void HmiViewSpeedometerSet(std::uint32_t value) { Call("HmiViewSpeedometerSet", Num(value)); }
-void HmiViewTachometerSet(std::uint32_t value) { Call("HmiViewTachometerSet", Num(value)); }
-
-void HmiViewTelltalesFlashingUpdate(const tGfxTelltalesFlashing* t) {
-  if (t == nullptr) return Call("HmiViewTelltalesFlashingUpdate", "null");
-  Call("HmiViewTelltalesFlashingUpdate",
-       "{abs=" + Num(t->abs) + " airbag=" + Num(t->airbag) + " leftTurn=" + Num(t->leftTurn) +
-           " engineTemp=" + Num(t->engineTemp) + " rightTurn=" + Num(t->rightTurn) + " seatBelt=" + Num(t->seatBelt) +
-           " stability=" + Num(t->stability) + " stabilityOff=" + Num(t->stabilityOff) +
-           " lowTyrePressure=" + Num(t->lowTyrePressure) + " electricParkBrake=" + Num(t->electricParkBrake) +
-           " autoStartStopDeck=" + Num(t->autoStartStopDeck) + "}");
-}
-
-void HmiViewTelltalesNonFreqUpdate(const tGfxTelltalesNonFreq* t) {
-  if (t == nullptr) return Call("HmiViewTelltalesNonFreqUpdate", "null");
-  Call("HmiViewTelltalesNonFreqUpdate",
-       "{parkBrake=" + Num(t->parkBrake) + " frontFog=" + Num(t->frontFog) + " lowBeam=" + Num(t->lowBeam) +
-           " highBeam=" + Num(t->highBeam) + " marker=" + Num(t->marker) + " rearFog=" + Num(t->rearFog) +
-           " glowPlug=" + Num(t->glowPlug) + "}");
 }
 
 void HmiViewWrnMessageHold(const wchar_t lines[3][30]) {
@@ -313,16 +213,13 @@ void HmiViewEtmLinesShow(const tGfxEtmLines* l) {
 void HmiViewEtmHide(void) { Call("HmiViewEtmHide"); }
 
 void HmiViewRhsSecondaryScaleSet(std::uint32_t value) { Call("HmiViewRhsSecondaryScaleSet", Num(value)); }
-void HmiViewTextLayoutSet(std::int32_t layout) { Call("HmiViewTextLayoutSet", Num(layout)); }
-std::int32_t HmiViewAbnormalVoltageScreenSet(std::uint32_t on) {
-  Call("HmiViewAbnormalVoltageScreenSet", Num(on));
-  return static_cast<std::int32_t>(hmi_standin::Result("HmiViewAbnormalVoltageScreenSet"));
-}
 
-std::int32_t HmiViewNoConfigScreenSet(std::uint32_t on) {
-  Call("HmiViewNoConfigScreenSet", Num(on));
-  return static_cast<std::int32_t>(hmi_standin::Result("HmiViewNoConfigScreenSet"));
-}
+
+std::int32_t HmiViewEtmIsShown(void) { return 0; }
+std::int32_t HmiViewWrnIsShown(void) { return 0; }
+std::int32_t HmiViewPopupIsShown(void) { return 0; }
+std::int32_t HmiViewDasIsShown(void) { return 0; }
+std::uint32_t HmiViewWrnLowFuelStateGet(void) { return 0; }
 
 // ---- right-hand pages: entertainment, navigation, submenus, phone, info pop-ups ---
 

@@ -53,11 +53,12 @@ class Hmi : public hmi_e2e::HmiProcess {
   bool Silent(int ms = 700) const {
     return Ask("expect_none EOL_DISPLAY_TEST_AND_CAL_RESP for " + std::to_string(ms)).rfind("ok", 0) == 0;
   }
-  // Whether the display is driven: while the view is still a stand-in nothing
-  // opens the display controller, and every snapshot is black.
+  // Whether the display is driven: a build whose view start is the recording
+  // stand-in ("HmiViewInit()" in the call log) opens no display controller,
+  // and every snapshot is black.
   bool Drawn() const {
     for (const std::string& line : CallLog())
-      if (line.find("HmiViewInit") != std::string::npos) return false;
+      if (line.find("HmiViewInit()") != std::string::npos) return false;
     return true;
   }
   xvfb_test::Image Snapshot(const std::string& name) const {
@@ -187,13 +188,15 @@ TEST(EolEndToEnd, ABadPictureFileKeepsThePreviousPictureAndAnswers3) {
       {"truncated data", blue.substr(0, blue.size() / 2)},
   };
   for (const Case& c : cases) {
-    hmi.Command("03 02 01 03");
+    // Not near black: the test layer is layer 0, whose key word 0 lets the
+    // background through where a pixel's RGB555 form is 0.
+    hmi.Command("30 20 10 03");
     EXPECT_TRUE(hmi.Replied(1)) << c.what;
     std::filesystem::remove(red);
     if (!c.bytes.empty()) std::ofstream(red, std::ios::binary) << c.bytes;
     hmi.Command("00 00 00 01");
     EXPECT_TRUE(hmi.Replied(3)) << c.what;
-    EXPECT_TRUE(!drawn || Filled(hmi.Snapshot("bad"), 0x010203)) << c.what;
+    EXPECT_TRUE(!drawn || Filled(hmi.Snapshot("bad"), 0x102030)) << c.what;
   }
 }
 

@@ -150,7 +150,7 @@ class ClusterDesign : public ::testing::Test {
   }
 
   // The colour of a screen pixel (x right, y down).
-  // A copy of the pixel: the picture is a temporary.
+  // A copy: the picture the display hands out is a temporary.
   static std::array<uint8_t, 3> at(int x, int y) {
     const display::Picture picture = display::latest_picture();
     const uint8_t* p = picture.at(x, y);

@@ -1,0 +1,119 @@
+#include "view_call_log.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "standin_format.h"
+#include "standin_record.h"
+
+using hmi_standin::Num;
+using hmi_standin::Record;
+using hmi_standin::Text;
+
+namespace {
+
+std::string Gauge(const tGfxGauge* g) {
+  if (g == nullptr) return "null";
+  return "{value=" + Num(g->value) + " scaleMode=" + Num(g->scaleMode) + " pointerState=" + Num(g->pointerState) + "}";
+}
+
+void Call(const char* name, const std::string& args = "") { Record(std::string(name) + "(" + args + ")"); }
+
+}  // namespace
+
+namespace hmi_view_calls {
+
+void StartValueReached() { Record("HmiViewInit: start-up animation at its start value"); }
+
+void WaitBeforeWelcome() {
+  const char* delay = std::getenv("HMI_STANDIN_WELCOME_MS");
+  if (delay == nullptr || *delay == '\0') return;
+  const long ms = std::strtol(delay, nullptr, 10);
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void DisplayOn(void) { Call("HmiViewDisplayOn"); }
+
+void ClusterModeSet(const tGfxClusterMode* m) {
+  Call("HmiViewClusterModeSet", m == nullptr ? "null" : "{mode=" + Num(m->mode) + " animate=" + Num(m->animate) + "}");
+}
+
+void CompassTextSet(const wchar_t* text) { Call("HmiViewCompassTextSet", Text(text, 3)); }
+
+void FuelGaugeUpdate(const tGfxGauge* gauge) { Call("HmiViewFuelGaugeUpdate", Gauge(gauge)); }
+
+void TempGaugeUpdate(const tGfxGauge* gauge) { Call("HmiViewTempGaugeUpdate", Gauge(gauge)); }
+
+void InfotainmentConfigSet(const tGfxInfotainmentConfig* c) {
+  Call("HmiViewInfotainmentConfigSet", c == nullptr ? "null"
+                                                    : "{layout=" + Num(c->layout) + " bit0=" + Num(c->bit0) +
+                                                          " bit1=" + Num(c->bit1) + " bit2=" + Num(c->bit2) + "}");
+}
+
+void OatSet(const tGfxOat* o) {
+  Call("HmiViewOatSet", o == nullptr ? "null" : "{text=" + Text(o->text, 5) + " unitsDeck=" + Num(o->unitsDeck) + "}");
+}
+
+void OdometerSet(const tGfxOdometer* o) {
+  Call("HmiViewOdometerSet", o == nullptr ? "null"
+                                          : "{text=" + Text(o->text, 9) + " prefix=" + Text(o->prefix, 9) +
+                                                " units=" + Text(o->units, 4) + "}");
+}
+
+void OdometerShow(std::uint8_t on) { Call("HmiViewOdometerShow", Num(on)); }
+
+void PrndsUpdate(const tGfxPrnds* p) {
+  Call("HmiViewPrndsUpdate", p == nullptr ? "null"
+                                          : "{P=" + Num(p->pState) + " R=" + Num(p->rState) + " N=" + Num(p->nState) +
+                                                " D=" + Num(p->dState) + " S=" + Num(p->sState) +
+                                                " manualGear=" + Num(p->manualGear) + " visible=" + Num(p->visible) +
+                                                "}");
+}
+
+void RedlineDeckSet(const std::uint32_t* value) {
+  Call("HmiViewRedlineDeckSet", value == nullptr ? "null" : Num(*value));
+}
+
+void SpeedoLayerPositionSet(std::int32_t x, std::int32_t y) {
+  Call("HmiViewSpeedoLayerPositionSet", Num(x) + ", " + Num(y));
+}
+
+void TachoLayerPositionSet(std::int32_t x, std::int32_t y) {
+  Call("HmiViewTachoLayerPositionSet", Num(x) + ", " + Num(y));
+}
+
+void SpeedometerSet(std::uint32_t value) { Call("HmiViewSpeedometerSet", Num(value)); }
+
+void TachometerSet(std::uint32_t value) { Call("HmiViewTachometerSet", Num(value)); }
+
+void TelltalesFlashingUpdate(const tGfxTelltalesFlashing* t) {
+  if (t == nullptr) return Call("HmiViewTelltalesFlashingUpdate", "null");
+  Call("HmiViewTelltalesFlashingUpdate",
+       "{abs=" + Num(t->abs) + " airbag=" + Num(t->airbag) + " leftTurn=" + Num(t->leftTurn) +
+           " engineTemp=" + Num(t->engineTemp) + " rightTurn=" + Num(t->rightTurn) + " seatBelt=" + Num(t->seatBelt) +
+           " stability=" + Num(t->stability) + " stabilityOff=" + Num(t->stabilityOff) +
+           " lowTyrePressure=" + Num(t->lowTyrePressure) + " electricParkBrake=" + Num(t->electricParkBrake) +
+           " autoStartStopDeck=" + Num(t->autoStartStopDeck) + "}");
+}
+
+void TelltalesNonFreqUpdate(const tGfxTelltalesNonFreq* t) {
+  if (t == nullptr) return Call("HmiViewTelltalesNonFreqUpdate", "null");
+  Call("HmiViewTelltalesNonFreqUpdate",
+       "{parkBrake=" + Num(t->parkBrake) + " frontFog=" + Num(t->frontFog) + " lowBeam=" + Num(t->lowBeam) +
+           " highBeam=" + Num(t->highBeam) + " marker=" + Num(t->marker) + " rearFog=" + Num(t->rearFog) +
+           " glowPlug=" + Num(t->glowPlug) + "}");
+}
+
+void TextLayoutSet(std::int32_t layout) { Call("HmiViewTextLayoutSet", Num(layout)); }
+
+void AbnormalVoltageScreenSet(std::uint32_t on) {
+  Call("HmiViewAbnormalVoltageScreenSet", Num(on));
+}
+
+void NoConfigScreenSet(std::uint32_t on) {
+  Call("HmiViewNoConfigScreenSet", Num(on));
+}
+
+}  // namespace hmi_view_calls
