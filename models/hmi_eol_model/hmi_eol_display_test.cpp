@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "display_test_support.h"
 #include "drv_display.h"
+#include "egl_video.h"
 #include "hmi_eol_model/hmi_eol_model.h"
 #include "logic_test_support.h"
 #include "soc/display/display.h"
@@ -21,6 +23,37 @@ namespace display = soc::display;
 std::uint32_t Rgb(const display::Picture& p, int x, int y) {
   const std::uint8_t* px = p.at(x, y);
   return static_cast<std::uint32_t>(px[0]) << 16 | px[1] << 8 | px[2];
+}
+
+// Runs before any test that makes the test layer (which is made once per process).
+TEST(EolDisplay, WithoutVideoMemoryForTheTestLayerTheNormalScreensStayOn) {
+  ::setenv("HMI_ROOT", HMI_TARGET_ROOT, 1);
+  EglGC* gc = nullptr;
+  ASSERT_NO_FATAL_FAILURE(display_test::open_display(&gc));
+  DrvLayerDesc before[DRV_LAYERS];
+  for (std::uint32_t n = 0; n < DRV_LAYERS; ++n) before[n] = DrvLayerDesc{}, drv_layer_get(0, n, &before[n]);
+  // Take the video memory until a block of the test layer's size no longer fits.
+  std::vector<DrvVideoBuffer> taken;
+  for (;;) {
+    DrvVideoBuffer b{};
+    b.size = 5120 * 422;
+    if (drv_video_alloc(&b) == 0 || b.virt == 0) break;
+    taken.push_back(b);
+  }
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(HmiEolSetMode(0), 0u);
+  EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("EOL Layer Failed"));
+  EXPECT_EQ(drv_layer_update_enabled[0], 1u) << "layer updates stay allowed";
+  for (std::uint32_t n = 0; n < DRV_LAYERS; ++n) {
+    DrvLayerDesc now{};
+    drv_layer_get(0, n, &now);
+    EXPECT_EQ(now.flags & DRV_LAYER_ENABLED, before[n].flags & DRV_LAYER_ENABLED) << "layer " << n;
+  }
+  for (DrvVideoBuffer& b : taken) drv_video_free(&b);
+  EXPECT_EQ(HmiEolLayerReady(), 1u) << "made once the memory is back";
+  EXPECT_EQ(HmiEolSetMode(1), 1u);
+  ::unsetenv("HMI_ROOT");
+  display_test::close_display();
 }
 
 TEST(EolDisplay, TheTestLayerShowsItsPictureAndAShiftIsCutAtTheDisplayEdges) {
