@@ -27,11 +27,13 @@ uint8_t call_builtin(int32_t row, int32_t value) {
   return row < 0 ? 0 : static_cast<uint8_t>(sceneCallBuiltinByIndex(static_cast<uint32_t>(row), value));
 }
 
-// Damage of the rectangle an object had before its custom animation ran.
+// Damage of the rectangle an object had before its custom animation ran and of
+// the one it has now (a text that grew, a field moved on being aligned).
 void damage_saved(int16_t object, const SceneRect& saved) {
   if (sceneObjHidden(object, kSceneDynamic)) return;
   sceneExtentLayer = sceneObjExtentLayer(object, kSceneDynamic);
   sceneAddDamageRect(&saved);
+  sceneObjectDamage(kSceneDynamic, object);
 }
 
 SceneRect bounds_of(int16_t object) {

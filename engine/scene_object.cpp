@@ -252,6 +252,34 @@ bool cut_to_window(const SceneRect& r, SceneRect* out) {
 
 bool damage_of_layer(int32_t i, int16_t layer) { return hmi_extentLayer[i] == -1 || hmi_extentLayer[i] == layer; }
 
+// The damage a layer redraws, cut to the window. Damage of every layer and the
+// layer's own are kept apart in the list and may overlap; overlapping pieces
+// are joined, since a translucent object drawn once per piece would be blended
+// twice where they overlap.
+void layer_cuts(int16_t layer, std::vector<SceneRect>* cuts) {
+  cuts->clear();
+  const int32_t n = damage_count();
+  for (int32_t i = 0; i < n; ++i) {
+    if (!damage_of_layer(i, layer)) continue;
+    SceneRect cut;
+    if (!cut_to_window(hmi_extents[i], &cut)) continue;
+    cuts->push_back(cut);
+  }
+  bool joined = true;
+  while (joined) {
+    joined = false;
+    for (size_t a = 0; a < cuts->size() && !joined; ++a) {
+      for (size_t b = a + 1; b < cuts->size(); ++b) {
+        if (!sceneRectsOverlap(&(*cuts)[a], &(*cuts)[b])) continue;
+        (*cuts)[a] = unite((*cuts)[a], (*cuts)[b]);
+        cuts->erase(cuts->begin() + static_cast<std::ptrdiff_t>(b));
+        joined = true;
+        break;
+      }
+    }
+  }
+}
+
 bool same_image(const SceneRaster& a, const SceneRaster& b) {
   return a.image == b.image && a.alphaImage == b.alphaImage && a.paletteId == b.paletteId &&
          a.paletteCount == b.paletteCount && a.kind == b.kind && a.w == b.w && a.h == b.h;
@@ -623,19 +651,14 @@ void sceneRedrawRect(SceneTargetContext* ctx, EglGC* gc, uint8_t copy) {
   // The layer's damage cut to the window, once per redraw rather than once per
   // root; a root outside all of it costs one rectangle test.
   static thread_local std::vector<SceneRect> cuts;
-  cuts.clear();
+  layer_cuts(layer, &cuts);
   SceneRect all = {0, 0, -1, -1};
-  const int32_t n = damage_count();
-  for (int32_t i = 0; i < n; ++i) {
-    if (!damage_of_layer(i, layer)) continue;
-    SceneRect cut;
-    if (!cut_to_window(hmi_extents[i], &cut)) continue;
-    if (cuts.empty()) {
+  for (const SceneRect& cut : cuts) {
+    if (&cut == &cuts.front()) {
       all = cut;
     } else {
       all = {std::min(all.x0, cut.x0), std::min(all.y0, cut.y0), std::max(all.x1, cut.x1), std::max(all.y1, cut.y1)};
     }
-    cuts.push_back(cut);
   }
   auto draw_root = [&](const SceneSeqEntry& root) {
     if (cuts.empty() || root.object == -1 || !dyn_ok(root.object)) return;
@@ -663,12 +686,9 @@ void sceneUpdateDamage(SceneTargetContext* ctx, EglGC* gc, uint8_t copy) {
   if (_sceneOverrideUpdate) return;
   const int16_t layer = sceneCurrentLayer();
   const uint32_t background = sceneWindowBackground();
-  const int32_t n = damage_count();
-  for (int32_t i = 0; i < n; ++i) {
-    if (!damage_of_layer(i, layer)) continue;
-    SceneRect cut;
-    if (cut_to_window(hmi_extents[i], &cut)) sceneClearRect(ctx, gc, background, &cut);
-  }
+  std::vector<SceneRect> cuts;
+  layer_cuts(layer, &cuts);
+  for (const SceneRect& cut : cuts) sceneClearRect(ctx, gc, background, &cut);
   sceneRedrawRect(ctx, gc, copy);
   hmi_extents_count = 0;
 }

@@ -212,6 +212,45 @@ TEST_F(Dispatch, StringRecordsAssembleRestartInsertAndGrow) {
   EXPECT_STREQ(sceneGetStringValue(L"no such"), L"");
 }
 
+// A text that outgrows the field (or shrinks it) is redrawn over both the
+// rectangle it had and the one it has now.
+TEST_F(Dispatch, ATextFieldRedrawCoversItsOldAndNewRectangle) {
+  for (const wchar_t* text : {L"Trip A 1234.5 km", L"B"}) {
+    const SceneRect before = obj(df::obj_trip_text).bounds;
+    hmi_extents_count = 0;
+    sceneSendNamedText(L"trip_text_text", text);
+    const SceneRect after = obj(df::obj_trip_text).bounds;
+    EXPECT_TRUE(damage_covers(before)) << text;
+    EXPECT_TRUE(damage_covers(after)) << text;
+    redraw();
+    const display::Picture incremental = display::latest_picture();
+    sceneExtentLayer = -1;
+    const SceneRect all = {0, 0, 1279, 421};
+    sceneAddDamageRect(&all);
+    redraw();
+    EXPECT_TRUE(incremental.rgb == display::latest_picture().rgb) << text;
+  }
+}
+
+// Damage of every layer overlapping the layer's own: the half-faded dial in the
+// overlap is blended once, as in a full redraw.
+TEST_F(Dispatch, OverlappingDamageOfAllLayersAndOneLayerDrawsATranslucentObjectOnce) {
+  send(df::anim_dial_fade, 1);
+  sceneExtentLayer = -1;
+  const SceneRect all = {0, 0, 1279, 421};
+  sceneAddDamageRect(&all);
+  redraw();
+  const display::Picture full = display::latest_picture();
+  sceneExtentLayer = 0;
+  const SceneRect own = {200, 100, 400, 300};
+  sceneAddDamageRect(&own);
+  sceneExtentLayer = -1;
+  const SceneRect every = {300, 150, 450, 350};
+  sceneAddDamageRect(&every);
+  redraw();
+  EXPECT_TRUE(display::latest_picture().rgb == full.rgb);
+}
+
 // ---------------------------------------------------------------------------
 // Custom records and clips
 
@@ -466,6 +505,9 @@ TEST_F(Dispatch, RandomSendsSoakEveryPictureIsAFullRedraw) {
       {df::anim_dial_shown, 0, 1},       {df::anim_dial_fade, 0, 2},          {df::anim_trip_clip_width, 0, 320},
       {df::anim_trip_clip_height, 0, 80}, {df::anim_pan_clip_x, -20, 20},     {df::anim_pan_clip_y, -20, 20},
       {df::anim_pan_clip_paired, 0, 1},  {df::anim_chain_a, 0, 50},           {df::anim_trip_text_text, 0, 90},
+      {df::anim_dial_restyle, 0, 1},     {df::anim_unit_font, 0, 1},          {df::anim_telltale_dim, 0, 1},
+      {df::anim_strip_shift, -12, 12},   {df::anim_gear_on_top, 0, 1},        {df::anim_redraw_hold, 0, 1},
+      {df::anim_views_and_clones, 0, 9},
   };
   for (int frame = 0; frame < kRandomSoakFrames; ++frame) {
     const int sends = 1 + static_cast<int>(rng() % 4);
