@@ -554,7 +554,7 @@ TEST_F(Dispatch, RandomSendsThroughTheBuiltinsSoakEveryPictureIsAFullRedraw) {
       {df::anim_strip_shift, -12, 12},   {df::anim_gear_on_top, 0, 1},    {df::anim_redraw_hold, 0, 1},
       {df::anim_design_note, 0, 3},      {df::anim_views_and_clones, 0, 9},
   };
-  for (int frame = 0; frame < 1500; ++frame) {
+  for (int frame = 0; frame < kRandomSoakFrames; ++frame) {
     const int sends = 1 + static_cast<int>(rng() % 4);
     for (int s = 0; s < sends; ++s) {
       const Range& r = ranges[rng() % std::size(ranges)];
