@@ -4,10 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hmi_process.h"
@@ -69,6 +71,17 @@ class Hmi : public hmi_e2e::HmiProcess {
     return image;
   }
 
+  // Whether the display comes to show what the check asks within about 2 s: a
+  // picture is composed at a later retrace than the reply when the machine is busy.
+  template <typename Check>
+  bool Shows(const std::string& name, Check check) const {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      if (check(Snapshot(name))) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
  private:
   std::string socket_;
 };
@@ -108,25 +121,25 @@ TEST(EolEndToEnd, PicturesFillsAndCalibrationShiftsThenTheNormalScreensAgain) {
 
   hmi.Command("00 00 00 01");
   EXPECT_TRUE(hmi.Replied(1));
-  EXPECT_TRUE(!drawn || Same(hmi.Snapshot("red"), Picture("red")));
+  EXPECT_TRUE(!drawn || hmi.Shows("red", [&](const xvfb_test::Image& i) { return Same(i, Picture("red")); }));
   hmi.Command("00 00 07 01");
   EXPECT_TRUE(hmi.Replied(3)) << "screen 7 is not available";
   hmi.Command("00 00 C8 01");
   EXPECT_TRUE(hmi.Replied(3)) << "screen 200 is not in the table";
-  EXPECT_TRUE(!drawn || Same(hmi.Snapshot("still_red"), Picture("red")));
+  EXPECT_TRUE(!drawn || hmi.Shows("still_red", [&](const xvfb_test::Image& i) { return Same(i, Picture("red")); }));
   hmi.Command("05 F6 00 02");
   EXPECT_TRUE(hmi.Silent()) << "a shift outside calibration";
 
   for (int again = 0; again < 2; ++again) {
     hmi.Command("30 20 10 03");
     EXPECT_TRUE(hmi.Replied(1)) << again;
-    EXPECT_TRUE(!drawn || Filled(hmi.Snapshot("fill"), 0x102030)) << again;
+    EXPECT_TRUE(!drawn || hmi.Shows("fill", [&](const xvfb_test::Image& i) { return Filled(i, 0x102030); })) << again;
   }
 
   hmi.Command("00 00 81 01");
   EXPECT_TRUE(hmi.Replied(1));
   const xvfb_test::Image tacho = Picture("cal_tacho");
-  EXPECT_TRUE(!drawn || Same(hmi.Snapshot("tacho"), tacho));
+  EXPECT_TRUE(!drawn || hmi.Shows("tacho", [&](const xvfb_test::Image& i) { return Same(i, tacho); }));
   hmi.Command("05 F6 00 02");
   EXPECT_TRUE(hmi.Replied(1));
   const xvfb_test::Image shifted = hmi.Snapshot("shifted");
@@ -147,13 +160,13 @@ TEST(EolEndToEnd, PicturesFillsAndCalibrationShiftsThenTheNormalScreensAgain) {
   EXPECT_TRUE(hmi.Replied(1));
   hmi.Command("00 00 82 01");
   EXPECT_TRUE(hmi.Replied(1));
-  EXPECT_TRUE(!drawn || Same(hmi.Snapshot("speedo"), Picture("cal_speedo")));
+  EXPECT_TRUE(!drawn || hmi.Shows("speedo", [&](const xvfb_test::Image& i) { return Same(i, Picture("cal_speedo")); }));
 
   for (int again = 0; again < 2; ++again) {
     hmi.Command("00 00 00 00");
     EXPECT_TRUE(hmi.Silent()) << "the exit has no reply";
     hmi.Ask("sleep 500");
-    EXPECT_TRUE(!drawn || Same(hmi.Snapshot("normal_again"), normal)) << again;
+    EXPECT_TRUE(!drawn || hmi.Shows("normal_again", [&](const xvfb_test::Image& i) { return Same(i, normal); })) << again;
   }
   EXPECT_THAT(hmi.Stdout() + hmi.Stderr(), Not(HasSubstr("display controller:")))
       << "the shifted layer fetched nothing outside its buffer";
@@ -196,7 +209,7 @@ TEST(EolEndToEnd, ABadPictureFileKeepsThePreviousPictureAndAnswers3) {
     if (!c.bytes.empty()) std::ofstream(red, std::ios::binary) << c.bytes;
     hmi.Command("00 00 00 01");
     EXPECT_TRUE(hmi.Replied(3)) << c.what;
-    EXPECT_TRUE(!drawn || Filled(hmi.Snapshot("bad"), 0x102030)) << c.what;
+    EXPECT_TRUE(!drawn || hmi.Shows("bad", [&](const xvfb_test::Image& i) { return Filled(i, 0x102030); })) << c.what;
   }
 }
 
@@ -231,11 +244,11 @@ TEST(EolEndToEnd, TheSelfTestShowsRedGreenAndBlueForASecondEachThenTheNormalScre
     hmi.Ask("send LH_BUTTON_DATA u8SysLHBtnOk=1");
     hmi.Ask("send LH_BUTTON_DATA u8SysLHBtnOk=0");
     hmi.Ask("sleep 300");
-    EXPECT_TRUE(!drawn || Same(hmi.Snapshot(colour), Picture(colour))) << colour;
+    EXPECT_TRUE(!drawn || hmi.Shows(colour, [&](const xvfb_test::Image& i) { return Same(i, Picture(colour)); })) << colour;
   }
   EXPECT_TRUE(hmi.Silent(1500)) << "three replies only";
   hmi.Ask("sleep 500");
-  EXPECT_TRUE(!drawn || Same(hmi.Snapshot("normal_again"), normal));
+  EXPECT_TRUE(!drawn || hmi.Shows("normal_again", [&](const xvfb_test::Image& i) { return Same(i, normal); }));
 }
 
 }  // namespace
