@@ -13,6 +13,7 @@ art=file:) and, with --png, also as DIR/NAME.png for review.
 """
 
 import argparse
+import importlib
 import math
 import os
 import struct
@@ -885,6 +886,15 @@ def pictures():
         pics[name] = fuel_bar(colour)[0]
     for name, c in telltales().items():
         pics['tt_' + name] = c
+    # Each screen's pictures live in a module of their own beside this one,
+    # cluster_art_<screen>.py with a pictures() of its own; a name drawn twice is a fault.
+    here = os.path.dirname(os.path.abspath(__file__))
+    sys.path.insert(0, here)
+    for mod in sorted(f[:-3] for f in os.listdir(here) if f.startswith('cluster_art_') and f.endswith('.py')):
+        for name, c in importlib.import_module(mod).pictures().items():
+            if name in pics:
+                raise SystemExit('%s.py draws the picture "%s" a second time' % (mod, name))
+            pics[name] = c
     return pics
 
 

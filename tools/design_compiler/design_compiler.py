@@ -462,15 +462,36 @@ class Design:
         table[name] = value
 
 
+def source_lines(path, including=()):
+    """The lines of a source with those of the files it includes spliced in at
+    their "include PATH.design" lines (paths relative to the including file),
+    each with its own file and line for messages."""
+    with open(path, encoding='utf-8') as f:
+        lines = f.read().split('\n')
+    for lineno, raw in enumerate(lines, 1):
+        where = Where(path, lineno)
+        words = tokenize(raw, where)
+        if words and words[0] == ('include', False):
+            if len(words) != 2 or not words[1][0].endswith('.design'):
+                where.fail('expected: include RELATIVE/PATH.design')
+            rel = check_path(words[1][0], where, 'include')
+            sub = os.path.join(os.path.dirname(path), rel)
+            key = os.path.abspath(sub)
+            if key in including or key == os.path.abspath(path):
+                where.fail('"%s" includes itself' % rel)
+            if not os.path.isfile(sub):
+                where.fail('included file "%s" does not exist' % rel)
+            yield from source_lines(sub, including + (os.path.abspath(path),))
+            continue
+        yield where, raw
+
+
 def parse(path, art_dir=None):
     d = Design(path)
     d.art_dir = art_dir if art_dir is not None else os.path.dirname(os.path.abspath(path))
-    with open(path, encoding='utf-8') as f:
-        lines = f.read().split('\n')
     current_anim = None
     current_func = None
-    for lineno, raw in enumerate(lines, 1):
-        where = Where(path, lineno)
+    for where, raw in source_lines(path):
         words = tokenize(raw, where)
         if not words:
             continue
@@ -478,6 +499,8 @@ def parse(path, art_dir=None):
         if kq:
             where.fail('a line starts with a keyword, not a text')
         args = words[1:]
+        if key == 'include':
+            where.fail('expected: include RELATIVE/PATH.design')
         if key == 'window':
             if d.window:
                 where.fail('the window is given twice')

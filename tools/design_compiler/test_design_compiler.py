@@ -100,6 +100,41 @@ class Refusals(unittest.TestCase):
             self.assertEqual((rc, err), (0, ''))
 
 
+class Includes(unittest.TestCase):
+    def write(self, d, name, text):
+        with open(os.path.join(d, name), 'w', encoding='utf-8') as f:
+            f.write(text)
+
+    def test_an_included_file_compiles_as_if_written_in_place(self):
+        tail = 'rect r2 id=3 in=g rect=1,1,5,5\nanim a\n  state g\n    at 0\n'
+        with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
+            self.assertEqual(compile_text(HEAD + tail, a), (0, ''))
+            os.makedirs(os.path.join(b, 'parts'))
+            self.write(b, 'parts/more.design', tail)
+            self.assertEqual(compile_text(HEAD + 'include parts/more.design\n', b), (0, ''))
+            for f in sorted(os.listdir(os.path.join(a, 'gen'))):
+                with open(os.path.join(a, 'gen', f), 'rb') as x, open(os.path.join(b, 'gen', f), 'rb') as y:
+                    self.assertEqual(x.read(), y.read(), f)
+
+    def test_faults_in_and_of_includes_name_their_file_and_line(self):
+        cases = [
+            ('fault inside', {'p.design': 'rect ok id=3 in=g\nrect r id=4 in=g\n'}, 'include p.design\n',
+             'p.design:2: ', 'duplicate object name "r"'),
+            ('missing file', {}, 'include none.design\n', 'src.design:%d: ' % (5 + FONT_LINES), 'does not exist'),
+            ('path going up', {}, 'include ../x.design\n', 'src.design:%d: ' % (5 + FONT_LINES), 'plain relative'),
+            ('includes itself', {'p.design': 'include p.design\n'}, 'include p.design\n', 'p.design:1: ',
+             'includes itself'),
+        ]
+        for what, files, tail, where, reason in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as d:
+                for name, text in files.items():
+                    self.write(d, name, text)
+                rc, err = compile_text(HEAD + tail, d)
+                self.assertEqual(rc, 1)
+                self.assertIn(where, err)
+                self.assertIn(reason, err)
+
+
 class Fonts(unittest.TestCase):
     def test_font_count_and_faces_are_checked(self):
         fonts = SEVEN_FONTS.splitlines(True)
