@@ -30,13 +30,6 @@ void HmiViewInfoTrayShow(const tGfxInfoTray* t) {
                                   Text(t->line[2], 30) + "]}");
 }
 
-void HmiViewLhsLinesShow(const tGfxLhsLines* l) {
-  if (l == nullptr) return Call("HmiViewLhsLinesShow", "null");
-  Call("HmiViewLhsLinesShow", "{line=[" + Text(l->line[0], 30) + " " + Text(l->line[1], 30) + " " +
-                                  Text(l->line[2], 30) + " " + Text(l->line[3], 30) + "] transition=" +
-                                  Num(l->transition) + " cursorLine=" + Num(l->cursorLine) + "}");
-}
-
 void HmiViewWrnMessageHold(const wchar_t lines[3][30]) {
   if (lines == nullptr) return Call("HmiViewWrnMessageHold", "null");
   Call("HmiViewWrnMessageHold", "[" + Text(lines[0], 30) + " " + Text(lines[1], 30) + " " + Text(lines[2], 30) + "]");
@@ -135,7 +128,6 @@ void HmiViewRhsSecondaryScaleSet(std::uint32_t value) { Call("HmiViewRhsSecondar
 
 
 std::int32_t HmiViewWrnIsShown(void) { return 0; }
-std::int32_t HmiViewPopupIsShown(void) { return 0; }
 std::int32_t HmiViewDasIsShown(void) { return 0; }
 std::uint32_t HmiViewWrnLowFuelStateGet(void) { return 0; }
 

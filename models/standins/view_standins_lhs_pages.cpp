@@ -19,18 +19,6 @@ std::string Frame(const wchar_t* header, const wchar_t* bottom, std::uint32_t up
 
 }  // namespace
 
-void HmiViewTripPageShow(const tGfxTripPage* p, std::uint32_t transition) {
-  if (p == nullptr) return Call("HmiViewTripPageShow", "null, " + Num(transition));
-  Call("HmiViewTripPageShow", "{" + Frame(p->header, p->bottom, p->upArrow, p->downArrow) +
-                                  " distance=" + Text(p->distanceValue, 12) + " distanceUnit=" +
-                                  Text(p->distanceUnit, 13) + " fuel=" + Text(p->fuelValue, 12) +
-                                  " fuelUnit=" + Text(p->fuelUnit, 13) + " time=" + Text(p->tripTime, 25) +
-                                  " layout=" + Num(p->layout) + "}, " + Num(transition));
-}
-
-void HmiViewTripProgressStart(std::uint32_t ms) { Call("HmiViewTripProgressStart", Num(ms)); }
-void HmiViewTripProgressReset(void) { Call("HmiViewTripProgressReset"); }
-
 void HmiViewFuelEconomyShow(const tGfxFuelEconomyPage* p, std::uint32_t transition) {
   if (p == nullptr) return Call("HmiViewFuelEconomyShow", "null, " + Num(transition));
   Call("HmiViewFuelEconomyShow",
@@ -61,4 +49,3 @@ void HmiViewFuelAvgSpeedShow(const tGfxFuelAvgSpeedPage* p, std::uint32_t transi
 
 void HmiViewFuelProgressStart(std::uint32_t ms) { Call("HmiViewFuelProgressStart", Num(ms)); }
 void HmiViewFuelProgressReset(void) { Call("HmiViewFuelProgressReset"); }
-void HmiViewLhsLinesHide(void) { Call("HmiViewLhsLinesHide"); }

@@ -13,6 +13,9 @@ void HmiViewSettingsCursorSet(std::int8_t row, std::uint32_t transition) {
 void HmiViewSettingsMessageShow(const tGfxSettingsMessage* p, std::uint32_t transition) {
   hmi_view_calls::SettingsMessageShow(p, transition);
 }
+void HmiViewSettingsSharedLinesShow(const tGfxSettingsInfoLines* p, std::uint32_t transition) {
+  hmi_view_calls::SettingsSharedLinesShow(p, transition);
+}
 void HmiViewSettingsProgressStart(std::uint32_t ms) { hmi_view_calls::SettingsProgressStart(ms); }
 void HmiViewSettingsProgressHalt(void) { hmi_view_calls::SettingsProgressHalt(); }
 void HmiViewSettingsProgressHide(void) { hmi_view_calls::SettingsProgressHide(); }
@@ -25,6 +28,9 @@ void HmiViewDriverMonitoringShow(const tGfxDriverMonitoring* p, std::uint32_t tr
 }
 void HmiViewRbmShow(const tGfxRbmPage* p, std::uint32_t transition) { hmi_view_calls::RbmShow(p, transition); }
 void HmiViewAwdShow(const tGfxAwdTorque* p, std::uint32_t transition) { hmi_view_calls::AwdShow(p, transition); }
+void HmiViewAwdSharedLinesShow(const tGfxAwdConfirm* p, std::uint32_t transition) {
+  hmi_view_calls::AwdSharedLinesShow(p, transition);
+}
 void HmiViewAwdProgressStart(std::uint32_t ms) { hmi_view_calls::AwdProgressStart(ms); }
 void HmiViewAwdProgressHalt(void) { hmi_view_calls::AwdProgressHalt(); }
 void HmiViewAwdProgressHide(void) { hmi_view_calls::AwdProgressHide(); }

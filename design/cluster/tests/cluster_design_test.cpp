@@ -268,7 +268,7 @@ const std::vector<Screen>& screens() {
        {{L"variant", 1}, {L"tachometer_deck", 2}, {L"speedometer_deck", 2}, {L"speedometer_gauge", 800},
         {L"tachometer_gauge", 500}, {L"lhs_menus_deck", 1}, {L"lhs_bkgnd_deck", 1}, {L"lhs_hdl_deck", 1},
         {L"lhs_cursor", 12}, {L"lhs_bottom_deck", 2}, {L"lhs_progress_width", 120}, {L"lhs_up_arrow_deck", 1},
-        {L"lhs_down_arrow_deck", 1}, {L"lhs_btn_deck", 1}, {L"lhs_content_deck", 3}, {L"fuel_color_characteristics", 1},
+        {L"lhs_down_arrow_deck", 1}, {L"lhs_btn_deck", 1}, {L"lhs_content_deck", 0}, {L"fuel_color_characteristics", 1},
         {L"fuel_gauge_clip_width", 20}, {L"fuel_gauge_full_scale", 90}, {L"PRNDS_P", 0}, {L"PRNDS_D", 100},
         {L"PRNDS_4", 200}, {L"background_visible", 1}},
        {0, 2, 3, 4, 5}},

@@ -4,6 +4,7 @@
 // objects after.
 #include "hm_unit_kit.h"
 #include "hmi_view_cluster.h"
+#include "hmi_view_lhs_pages.h"
 #include "view_call_log_settings.h"
 
 namespace {
@@ -112,6 +113,13 @@ void HmiViewAwdShow(const tGfxAwdTorque* page, std::uint32_t transition) {
     wheel.setEnd(AwdEnd(values[i]));
   }
   for (cHM_SceneEventAnimation& wheel : mAwdWheels) wheel.start(false, 0);
+}
+
+void HmiViewAwdSharedLinesShow(const tGfxAwdConfirm* page, std::uint32_t transition) {
+  hmi_view_calls::AwdSharedLinesShow(page, transition);
+  if (page == nullptr) return;
+  const tGfxLhsSharedLines lines = {page->header, transition, 0, page->deck, page->line1, page->line2, page->line3};
+  HmiViewLhsSharedLinesShow(&lines);
 }
 
 void HmiViewAwdProgressStart(std::uint32_t ms) {

@@ -3,6 +3,7 @@
 // message form, the two-line information form and the settings progress bar.
 #include "hm_unit_kit.h"
 #include "hmi_view_cluster.h"
+#include "hmi_view_lhs_pages.h"
 #include "view_call_log_settings.h"
 
 namespace {
@@ -132,6 +133,13 @@ void HmiViewSettingsMessageShow(const tGfxSettingsMessage* page, std::uint32_t t
     mMessageLines[k].setText(page->line[k], kTextLength);
     mMessageLines[k].start(false, delay);
   }
+}
+
+void HmiViewSettingsSharedLinesShow(const tGfxSettingsInfoLines* page, std::uint32_t transition) {
+  hmi_view_calls::SettingsSharedLinesShow(page, transition);
+  if (page == nullptr) return;
+  const tGfxLhsSharedLines lines = {page->header, transition, 0, 3, page->line1, page->line2, nullptr};
+  HmiViewLhsSharedLinesShow(&lines);
 }
 
 void HmiViewSettingsProgressStart(std::uint32_t ms) {

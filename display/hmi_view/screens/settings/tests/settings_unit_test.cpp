@@ -25,7 +25,8 @@ std::vector<std::wstring> Names() {
       L"speed_offset_unit_text", L"speed_offset_sign_deck", L"driver_monitoring_cursor", L"driver_monitoring_text",
       L"rbm_config", L"rbm_belt_count_deck", L"ostrel_awd_fl_value", L"ostrel_awd_fr_value",
       L"ostrel_awd_rl_value", L"ostrel_awd_rr_value", L"etm_lhs_menus_deck", L"etm_lhs_lne_1_text",
-      L"etm_lhs_lne_2_text", L"etm_lhs_lne_3_text"};
+      L"etm_lhs_lne_2_text", L"etm_lhs_lne_3_text", L"lhs_shared_deck", L"lhs_shared_lne1_text",
+      L"lhs_shared_lne2_text", L"lhs_shared_lne3_text"};
   for (const wchar_t* seat : {L"r1d", L"r1p", L"r2d", L"r2m", L"r2p", L"r3d", L"r3m", L"r3p"})
     n.push_back(std::wstring(L"rbm_") + seat + L"_deck");
   for (int k = 1; k <= 4; ++k) {
@@ -195,6 +196,36 @@ TEST_F(SettingsPages, TheCursorChangesNothingWhileTheMessageFormIsShown) {
   HmiViewSettingsCursorSet(2, 0);
   sends = run(50);
   EXPECT_TRUE(sends.empty()) << sends.front().name;
+}
+
+TEST_F(SettingsPages, SharedLineFormsShowTheirDeckAndLines) {
+  tGfxSettingsInfoLines info{};
+  std::wcscpy(info.header, L"Auto start-stop");
+  std::wcscpy(info.line1, L"Engine stops");
+  std::wcscpy(info.line2, L"at standstill");
+  HmiViewSettingsSharedLinesShow(&info, 0);
+  auto sends = run(50);
+  EXPECT_EQ(last(sends, "lhs_shared_deck"), "3");
+  EXPECT_EQ(last(sends, "lhs_shared_lne2_text"), "\"at standstill\"");
+  EXPECT_EQ(last(sends, "lhs_shared_lne3_text"), "\" \"") << "no third line";
+  EXPECT_EQ(last(sends, "lhs_hdl_text"), "\"Auto start-stop\"");
+
+  tGfxAwdConfirm confirm{};
+  std::wcscpy(confirm.header, L"Tyre pressure");
+  confirm.deck = 4;
+  std::wcscpy(confirm.line1, L"Hold OK");
+  std::wcscpy(confirm.line2, L"to store");
+  std::wcscpy(confirm.line3, L"the pressures");
+  HmiViewAwdSharedLinesShow(&confirm, 0);
+  sends = run(50);
+  EXPECT_EQ(last(sends, "lhs_shared_deck"), "4");
+  EXPECT_EQ(last(sends, "lhs_shared_lne3_text"), "\"the pressures\"");
+
+  // The torque page after a confirm form still binds and moves its wheels.
+  tGfxAwdTorque torque{};
+  torque.frontLeft = 40;
+  HmiViewAwdShow(&torque, 0);
+  EXPECT_EQ(last(run(200), "ostrel_awd_fl_value"), "20");
 }
 
 TEST_F(SettingsPages, AThirtyCharacterTextWithoutTerminatorIsCutToTwentyNine) {
