@@ -60,17 +60,17 @@ def time_card(selected):
 
 def level_meter(lit, colour, outline):
     """The driver-monitoring level: five rising segments, lit ones filled."""
-    w, h = 140, 30
+    w, h = 170, 40
     c = Canvas(w, h)
     for k in range(5):
-        x0 = 4 + k * 27
-        top = h - 6 - 4 * (k + 1)
-        seg = sd_box(x0 + 11, (top + h - 3) / 2.0, 11, (h - 3 - top) / 2.0, 3)
+        x0 = 3 + k * 33
+        top = h - 2 - (12 + 6 * k)
+        cy, hh = (top + h - 2) / 2.0, (h - 2 - top) / 2.0
+        seg = sd_box(x0 + 14, cy, 14, hh, 3)
         if k < lit:
             c.fill(seg, (0, 0, w, h), colour)
         else:
-            c.fill(sd_cut(seg, sd_box(x0 + 11, (top + h - 3) / 2.0, 9.4, (h - 3 - top) / 2.0 - 1.6, 2)),
-                   (0, 0, w, h), outline)
+            c.fill(sd_cut(seg, sd_box(x0 + 14, cy, 12.4, hh - 1.6, 2)), (0, 0, w, h), outline)
     return c
 
 
@@ -82,9 +82,9 @@ def car_outline(w, h):
     c.fill(body, (0, 0, w, h), lambda x, y: mix((40, 46, 55), (26, 30, 36), y / float(h)))
     c.fill(sd_cut(body, sd_box(w / 2.0, h / 2.0, w / 2.0 - 3.6, h / 2.0 - 3.6, w * 0.3 - 1.6)), (0, 0, w, h),
            (96, 104, 114))
-    screen = sd_polygon([(w * 0.22, h * 0.2), (w * 0.78, h * 0.2), (w * 0.72, h * 0.28), (w * 0.28, h * 0.28)])
+    screen = sd_polygon([(w * 0.24, h * 0.09), (w * 0.76, h * 0.09), (w * 0.7, h * 0.15), (w * 0.3, h * 0.15)])
     c.fill(screen, (0, 0, w, h), (78, 88, 100))
-    rear = sd_polygon([(w * 0.28, h * 0.9), (w * 0.72, h * 0.9), (w * 0.76, h * 0.95), (w * 0.24, h * 0.95)])
+    rear = sd_polygon([(w * 0.3, h * 0.925), (w * 0.7, h * 0.925), (w * 0.74, h * 0.96), (w * 0.26, h * 0.96)])
     c.fill(rear, (0, 0, w, h), (78, 88, 100))
     return c
 
@@ -101,7 +101,7 @@ def seat(state):
         colour = art.GREEN if state == 1 else art.RED
         c.fill(shape, box, colour)
         if state == 1:
-            c.fill(sd_capsule(5.5, 7.5, 16.5, 18.5, 1.3), box, (20, 60, 30))
+            c.fill(sd_capsule(6, 7.5, 16, 18.5, 1.6), box, (200, 250, 210))
         else:
             c.fill(sd_capsule(11, 9, 11, 14.5, 1.4), box, (255, 236, 236))
             c.fill(sd_circle(11, 17.4, 1.4), box, (255, 236, 236))
@@ -159,5 +159,5 @@ def pictures():
     pics['awd_wheel'] = wheel()
     pics['awd_track'] = torque_track()
     pics['awd_bar'] = torque_bar((150, 200, 235))
-    pics['etm_rule'] = art.bar(196, 2, art.AMBER, rad=1)
+    pics['etm_rule'] = art.bar(208, 2, art.AMBER, rad=1)
     return pics
