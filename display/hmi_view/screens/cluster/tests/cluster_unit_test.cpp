@@ -490,6 +490,36 @@ TEST_F(ClusterTree, AnimatedStartupHidesTheGaugesThenFadesTheGaugeLayersOutAndIn
   }
 }
 
+TEST_F(ClusterTree, AnimatedNormalBringsTheGaugeLayersInOverASecondAndTheGaugesAfterTheDelay) {
+  EXPECT_EQ(tree.showStartup(0, false), 0u);
+  std::vector<std::pair<uint64_t, std::string>> sends;
+  layers(100, sends);
+  sends.clear();
+  EXPECT_EQ(tree.showNormal(500, true), 500u);
+  const auto all = layers(1200, sends);
+  for (const char* gauge : {"1=100", "2=100"}) {
+    uint64_t at = 0;
+    for (const auto& [t, line] : sends)
+      if (line == gauge && at == 0) at = t;
+    EXPECT_GE(at, 500u) << gauge;
+    EXPECT_LE(at, 520u) << gauge;
+  }
+  for (const auto& [layer, states] : all) {
+    SCOPED_TRACE("layer " + std::to_string(layer));
+    uint64_t full = 0;
+    int previous = -1;
+    for (const LayerState& s : states) {
+      EXPECT_TRUE(s.shown) << s.t;
+      EXPECT_GE(s.alpha, previous) << s.t;
+      previous = s.alpha;
+      if (s.alpha == 255 && full == 0) full = s.t;
+    }
+    EXPECT_LT(states.front().alpha, 10) << "handed to the fading view at once";
+    EXPECT_GE(full, 995u);
+    EXPECT_LE(full, 1015u);
+  }
+}
+
 TEST_F(ClusterUnit, FirstPageSwitchesAtOnceAndASecondOneAfterItsSlideOut) {
   noPage();
   const tGfxLhsFrame first{1, 3, 2, 0, 0, 1, L"Trip", nullptr, 1};
