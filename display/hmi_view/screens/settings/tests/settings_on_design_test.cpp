@@ -100,6 +100,27 @@ TEST_F(SettingsOnTheDesign, AListWithAGreyedRowTheCursorAndItsMarks) {
   expect_golden("i28_unit_settings_list");
 }
 
+TEST_F(SettingsOnTheDesign, TheInformationAndConfirmForms) {
+  tGfxSettingsInfoLines info{};
+  std::wcscpy(info.header, L"Start-stop");
+  std::wcscpy(info.line1, L"Engine stops");
+  std::wcscpy(info.line2, L"while waiting");
+  HmiViewSettingsSharedLinesShow(&info, 1);
+  frames(80);
+  expect_golden("i28_unit_information");
+
+  tGfxAwdConfirm confirm{};
+  std::wcscpy(confirm.header, L"Tyres");
+  confirm.deck = 4;
+  std::wcscpy(confirm.line1, L"Hold OK to store");
+  std::wcscpy(confirm.line2, L"the pressures");
+  std::wcscpy(confirm.line3, L" ");
+  HmiViewAwdSharedLinesShow(&confirm, 0);
+  HmiViewAwdProgressStart(2000);
+  frames(120);  // 1 s of the 2 s bar
+  expect_golden("i28_unit_confirm");
+}
+
 TEST_F(SettingsOnTheDesign, TheTestModeCardOverTheReducedTachometer) {
   tGfxEtmLines lines{};
   std::wcscpy(lines.line[0], L"ENGINEERING");
