@@ -1,4 +1,4 @@
-// Stand-ins for the trip, fuel-economy and line page units' entry functions.
+// Stand-ins for the trip and line page units' entry functions.
 #include <string>
 
 #include "hmi_view_lhs_pages.h"
@@ -31,34 +31,4 @@ void HmiViewTripPageShow(const tGfxTripPage* p, std::uint32_t transition) {
 void HmiViewTripProgressStart(std::uint32_t ms) { Call("HmiViewTripProgressStart", Num(ms)); }
 void HmiViewTripProgressReset(void) { Call("HmiViewTripProgressReset"); }
 
-void HmiViewFuelEconomyShow(const tGfxFuelEconomyPage* p, std::uint32_t transition) {
-  if (p == nullptr) return Call("HmiViewFuelEconomyShow", "null, " + Num(transition));
-  Call("HmiViewFuelEconomyShow",
-       "{" + Frame(p->header, p->bottom, p->upArrow, p->downArrow) + " average=" + Num(p->average) + " averageUnit=" +
-           Text(p->averageUnit, 13) + " averageState=" + Num(p->averageState) + " instant=" + Num(p->instant) +
-           " instantUnit=" + Text(p->instantUnit, 13) + " instantState=" + Num(p->instantState) +
-           " scale=" + Num(p->scale) + " layout=" + Num(p->layout) + "}, " + Num(transition));
-}
-
-void HmiViewFuelHistoryShow(const tGfxFuelHistoryPage* p, std::uint32_t transition) {
-  if (p == nullptr) return Call("HmiViewFuelHistoryShow", "null, " + Num(transition));
-  std::string bars;
-  for (int i = 0; i < 5; ++i)
-    bars += (i == 0 ? "" : " ") + Num(p->bar[i].value) + "/" + Num(p->bar[i].status);
-  Call("HmiViewFuelHistoryShow",
-       "{" + Frame(p->header, p->bottom, p->upArrow, p->downArrow) + " duration=" + Text(p->duration, 30) +
-           " average=" + Text(p->averageValue, 12) + " averageUnit=" + Text(p->averageUnit, 13) + " scale=[" +
-           Text(p->scaleTop, 4) + " " + Text(p->scaleMiddle, 4) + " " + Text(p->scaleBottom, 4) + "] bars=[" +
-           bars + "] layout=" + Num(p->layout) + "}, " + Num(transition));
-}
-
-void HmiViewFuelAvgSpeedShow(const tGfxFuelAvgSpeedPage* p, std::uint32_t transition) {
-  if (p == nullptr) return Call("HmiViewFuelAvgSpeedShow", "null, " + Num(transition));
-  Call("HmiViewFuelAvgSpeedShow", "{" + Frame(p->header, p->bottom, p->upArrow, p->downArrow) +
-                                      " value=" + Text(p->value, 12) + " unit=" + Text(p->unit, 13) +
-                                      " layout=" + Num(p->layout) + "}, " + Num(transition));
-}
-
-void HmiViewFuelProgressStart(std::uint32_t ms) { Call("HmiViewFuelProgressStart", Num(ms)); }
-void HmiViewFuelProgressReset(void) { Call("HmiViewFuelProgressReset"); }
 void HmiViewLhsLinesHide(void) { Call("HmiViewLhsLinesHide"); }
