@@ -59,7 +59,7 @@ Sends page(int32_t content, const wchar_t* header, int32_t variant = 0) {
           {L"PRNDS_P", 0, nullptr}, {L"PRNDS_D", 100, nullptr}, {L"speedometer_gauge", 780, nullptr},
           {L"tachometer_gauge", 480, nullptr}, {L"fuel_gauge_full_scale", 420, nullptr},
           {L"fuel_gauge_clip_width", 111, nullptr}, {L"odometer_text", 0, L"12345.6"},
-          {L"odometer_units_text", 0, L"km"}, {L"compass_text", 0, L"E"}, {L"oat_text", 0, L"21"}};
+          {L"odometer_units_text", 0, L"km"}, {L"oat_text", 0, L"21"}};
 }
 
 Sends operator+(Sends a, const Sends& b) {
