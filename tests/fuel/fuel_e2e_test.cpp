@@ -14,7 +14,6 @@
 #include "hmi_process.h"
 #include "xvfb_test_support.h"
 
-using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 namespace {

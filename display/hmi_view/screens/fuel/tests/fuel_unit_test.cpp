@@ -17,7 +17,6 @@
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 
 const wchar_t* const kFuelNames[] = {
     L"fuel_layout", L"eco_cons_avg_val_text", L"eco_cons_avg_unt_text", L"eco_cons_inst_val_text",
