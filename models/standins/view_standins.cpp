@@ -18,11 +18,6 @@ void Call(const char* name, const std::string& args = "") { Record(std::string(n
 
 }  // namespace
 
-void HmiViewDteSet(const tGfxDte* d) {
-  Call("HmiViewDteSet",
-       d == nullptr ? "null" : "{value=" + Num(d->value) + " state=" + Num(d->state) + " layout=" + Num(d->layout) + "}");
-}
-
 void HmiViewInfoTrayShow(const tGfxInfoTray* t) {
   if (t == nullptr) return Call("HmiViewInfoTrayShow", "null");
   Call("HmiViewInfoTrayShow", "{selectionCode=" + Num(t->selectionCode) + " cursorLine=" + Num(t->cursorLine) +

@@ -84,6 +84,8 @@ void HmiViewTripPageShow(const tGfxTripPage* page, std::uint32_t transition);
 // The left-hand frame's progress bar: filled over ms, or back to empty.
 void HmiViewTripProgressStart(std::uint32_t ms);
 void HmiViewTripProgressReset(void);
+// Prepares the fuel pages' objects (each page entry does it on its first call).
+void HmiViewFuelInit(void);
 void HmiViewFuelEconomyShow(const tGfxFuelEconomyPage* page, std::uint32_t transition);
 void HmiViewFuelHistoryShow(const tGfxFuelHistoryPage* page, std::uint32_t transition);
 void HmiViewFuelAvgSpeedShow(const tGfxFuelAvgSpeedPage* page, std::uint32_t transition);

@@ -217,7 +217,9 @@ TEST_F(SettingsPages, RowStatesFollowGreyedCursorAndTheColourOffset) {
       EXPECT_EQ(last(sends, row(c.row, "_status")), std::to_string(c.state + offset))
           << "offset " << int(offset) << " cursor " << c.cursor << " row " << c.row;
       EXPECT_EQ(last(sends, row(c.row, "_status_prefix")), std::to_string(c.state));
-      if (c.cursor != 0) EXPECT_EQ(last(sends, "lhs_cursor"), std::to_string(c.cursor + offset));
+      if (c.cursor != 0) {
+        EXPECT_EQ(last(sends, "lhs_cursor"), std::to_string(c.cursor + offset));
+      }
     }
   }
 }
