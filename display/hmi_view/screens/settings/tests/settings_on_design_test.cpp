@@ -110,7 +110,7 @@ TEST_F(SettingsOnTheDesign, TheInformationAndConfirmForms) {
   expect_golden("i28_unit_information");
 
   tGfxAwdConfirm confirm{};
-  std::wcscpy(confirm.header, L"Tyres");
+  std::wcscpy(confirm.header, L"Tyre pressure");
   confirm.deck = 4;
   std::wcscpy(confirm.line1, L"Hold OK to store");
   std::wcscpy(confirm.line2, L"the pressures");
