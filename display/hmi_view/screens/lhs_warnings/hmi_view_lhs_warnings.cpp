@@ -334,15 +334,10 @@ void HmiViewWrnMessageHold(const wchar_t lines[3][30]) {
   HmiViewWrnPageSet(3, 0, 0, lines[0], lines[1], lines[2], HMI_BLANK_TEXT);
 }
 
-void HmiViewWrnMessageRelease(void) {
-  hmi_view_calls::WrnMessageRelease();
-  EnsureInit();
-  gHold = 0;
-  HmiViewWrnHide();
-}
-
-void HmiViewWrnHide(void) {
-  hmi_view_calls::WrnHide();
+namespace {
+// The frame goes unless a fixed message holds it; the lines, the four-line
+// form, the choice and the display-time bar keep their values.
+void Hide() {
   EnsureInit();
   if (gHold != 0) return;
   for (Forward* f : {&mWrnDeck, &mBackgroundDeck, &mMasterIconsDeck, &mIconsDeck, &mContentDeck}) f->setValue(0);
@@ -354,6 +349,19 @@ void HmiViewWrnHide(void) {
   Play(mBackgroundDeck);
   Play(mWrnDeck);
   HmiViewClusterLayoutUpdate(0, 1);
+}
+}  // namespace
+
+void HmiViewWrnMessageRelease(void) {
+  hmi_view_calls::WrnMessageRelease();
+  EnsureInit();
+  gHold = 0;
+  Hide();
+}
+
+void HmiViewWrnHide(void) {
+  hmi_view_calls::WrnHide();
+  Hide();
 }
 
 void HmiViewWrnProgressStart(std::uint32_t durationMs) {

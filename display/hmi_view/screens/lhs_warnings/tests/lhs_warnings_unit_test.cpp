@@ -12,6 +12,7 @@
 #include "hm_unit_kit.h"
 #include "hmi_view_cluster.h"
 #include "hmi_view_lhs_warnings.h"
+#include "standin_record.h"
 #include "view_test_port.h"
 
 namespace {
@@ -336,7 +337,10 @@ TEST_F(LhsWarnings, AHeldMessageStaysUntilItIsReleased) {
   p.backgroundDeck = 1;
   HmiViewWrnPopupShow(&p);
   EXPECT_EQ(last(frames(10), "lhs_wrn_line_2_text"), "\"Low fuel level\"");
+  hmi_standin::Clear();
   HmiViewWrnMessageRelease();
+  EXPECT_EQ(hmi_standin::CallsStartingWith("HmiViewWrn"), std::vector<std::string>{"HmiViewWrnMessageRelease()"})
+      << "the call log holds the logic task's calls only";
   sends = frames(10);
   EXPECT_EQ(last(sends, "lhs_wrn_deck"), "0");
   EXPECT_EQ(HmiViewWrnIsShown(), 0);
