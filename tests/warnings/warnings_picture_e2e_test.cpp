@@ -28,7 +28,8 @@ class Hmi : public hmi_e2e::HmiProcess {
   bool Drive() const {
     if (Ask("wait INIT_DATA value=0x55 within 60000").find("ok seen") == std::string::npos) return false;
     if (!WaitFor("scenario: done", 30000)) return false;
-    const bool ok = Ask("set WELCOME_DATA u8WelcomeState=9") == "ok\n" && Ask("set POWER_DATA u8SysIgnPosition=2") == "ok\n";
+    const bool ok =
+        Ask("set WELCOME_DATA u8WelcomeState=9") == "ok\n" && Ask("set POWER_DATA u8SysIgnPosition=2") == "ok\n";
     Ask("sleep 800");
     return ok;
   }

@@ -80,7 +80,8 @@ class WarningsDesign : public ::testing::Test {
     }
     settle();
     // The normal cluster with the tachometer reduced, as a shown warning has it.
-    send({{L"variant", 0, nullptr}, {L"startup_sequence_deck", 60, nullptr}, {L"tachometer_gauge_opacity", 100, nullptr},
+    send({{L"variant", 0, nullptr}, {L"startup_sequence_deck", 60, nullptr},
+          {L"tachometer_gauge_opacity", 100, nullptr},
           {L"speedometer_gauge_opacity", 100, nullptr}, {L"temp_gauge_opacity", 100, nullptr},
           {L"fuel_gauge_opacity", 100, nullptr}, {L"redline_visibility", 1, nullptr}, {L"PRNDS_opacity", 100, nullptr},
           {L"lhs_wrn_opacity", 100, nullptr}, {L"tachometer_deck", 2, nullptr}, {L"background_visible", 1, nullptr},
