@@ -149,8 +149,8 @@ tChoiceLook ChoiceLook(uint32_t status, bool underCursor, uint32_t prefixWord) {
 // ---- preparation and queries -----------------------------------------------------------
 
 void HmiViewWrnInit(void) {
-  gWrnUnit.init();
-  mWrnDeck.setValue(0);
+  // Only the first call: a later one must not forget a frame on screen.
+  if (gWrnUnit.init()) mWrnDeck.setValue(0);
 }
 
 std::int32_t HmiViewWrnIsShown(void) {
