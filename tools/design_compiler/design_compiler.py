@@ -1181,16 +1181,22 @@ def layout(d):
 
 def build_bank(d):
     """Image bank 0: palettes, raster pixels and pattern images, each at an
-    offset that is a multiple of 64 (the image word is the offset)."""
+    offset that is a multiple of 64 (the image word is the offset). Pictures
+    with the same bytes share one place: the engine only reads them."""
     bank = bytearray()
+    placed = {}
 
     def put(data):
+        data = bytes(data)
+        if data in placed:
+            return placed[data]
         while len(bank) % 64:
             bank.append(0)
         off = len(bank)
         bank.extend(data)
         if len(bank) > 0x7FFFFF:
             raise SourceError('%s: the image bank exceeds 8 MB' % d.path)
+        placed[data] = off
         return off
 
     for p in d.palettes.values():
