@@ -102,7 +102,7 @@ TEST_F(SettingsOnTheDesign, AListWithAGreyedRowTheCursorAndItsMarks) {
 
 TEST_F(SettingsOnTheDesign, TheInformationAndConfirmForms) {
   tGfxSettingsInfoLines info{};
-  std::wcscpy(info.header, L"Start-stop");
+  std::wcscpy(info.header, L"Auto start-stop");
   std::wcscpy(info.line1, L"Engine stops");
   std::wcscpy(info.line2, L"while waiting");
   HmiViewSettingsSharedLinesShow(&info, 1);
