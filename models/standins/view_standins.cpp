@@ -23,13 +23,6 @@ void HmiViewDteSet(const tGfxDte* d) {
        d == nullptr ? "null" : "{value=" + Num(d->value) + " state=" + Num(d->state) + " layout=" + Num(d->layout) + "}");
 }
 
-void HmiViewInfoTrayShow(const tGfxInfoTray* t) {
-  if (t == nullptr) return Call("HmiViewInfoTrayShow", "null");
-  Call("HmiViewInfoTrayShow", "{selectionCode=" + Num(t->selectionCode) + " cursorLine=" + Num(t->cursorLine) +
-                                  " line=[" + Text(t->line[0], 30) + " " + Text(t->line[1], 30) + " " +
-                                  Text(t->line[2], 30) + "]}");
-}
-
 void HmiViewLhsLinesShow(const tGfxLhsLines* l) {
   if (l == nullptr) return Call("HmiViewLhsLinesShow", "null");
   Call("HmiViewLhsLinesShow", "{line=[" + Text(l->line[0], 30) + " " + Text(l->line[1], 30) + " " +
@@ -182,29 +175,6 @@ void HmiViewAwdProgressStart(std::uint32_t ms) { Call("HmiViewAwdProgressStart",
 void HmiViewAwdProgressHalt(void) { Call("HmiViewAwdProgressHalt"); }
 void HmiViewAwdProgressHide(void) { Call("HmiViewAwdProgressHide"); }
 
-// ---- driver-assistance area ----------------------------------------------------------
-
-void HmiViewDasUpdate(const tGfxDasScreen* d) {
-  if (d == nullptr) return Call("HmiViewDasUpdate", "null");
-  Call("HmiViewDasUpdate",
-       "{car=" + Num(d->car) + " laneAssistStatus=" + Num(d->laneAssistStatus) +
-           " distanceActive=" + Num(d->distanceActive) + " followingDistancePos=" + Num(d->followingDistancePos) +
-           " carInFront=" + Num(d->carInFront) + " telltale=" + Num(d->telltale) + " leftLane=" + Num(d->leftLane) +
-           " rightLane=" + Num(d->rightLane) + " setSpeedColour=" + Num(d->setSpeedColour) +
-           " setSpeedText=" + Text(d->setSpeedText, 30) + " unitColour=" + Num(d->unitColour) +
-           " unitText=" + Text(d->unitText, 30) + " distanceTextState=" + Num(d->distanceTextState) +
-           " distanceText=" + Text(d->distanceText, 30) + " speedLimitValue=" + Num(d->speedLimitValue) +
-           " speedLimitShown=" + Num(d->speedLimitShown) + " layout=" + Num(d->layout) +
-           " trafficSignsAvailable=" + Num(d->trafficSignsAvailable) + " firstSignValid=" + Num(d->firstSignValid) +
-           " secondSignKind=" + Num(d->secondSignKind) +
-           " secondSignSupplementState=" + Num(d->secondSignSupplementState) +
-           " firstSignType=" + Num(d->firstSignType) + " firstSignStatus=" + Num(d->firstSignStatus) +
-           " firstSignSpeed=" + Num(d->firstSignSpeed) + " secondSignType=" + Num(d->secondSignType) +
-           " secondSignStatus=" + Num(d->secondSignStatus) + " secondSignSpeed=" + Num(d->secondSignSpeed) + "}");
-}
-
-void HmiViewDasHide(void) { Call("HmiViewDasHide"); }
-
 void HmiViewEtmLinesShow(const tGfxEtmLines* l) {
   if (l == nullptr) return Call("HmiViewEtmLinesShow", "null");
   Call("HmiViewEtmLinesShow",
@@ -212,13 +182,11 @@ void HmiViewEtmLinesShow(const tGfxEtmLines* l) {
 }
 void HmiViewEtmHide(void) { Call("HmiViewEtmHide"); }
 
-void HmiViewRhsSecondaryScaleSet(std::uint32_t value) { Call("HmiViewRhsSecondaryScaleSet", Num(value)); }
 
 
 std::int32_t HmiViewEtmIsShown(void) { return 0; }
 std::int32_t HmiViewWrnIsShown(void) { return 0; }
 std::int32_t HmiViewPopupIsShown(void) { return 0; }
-std::int32_t HmiViewDasIsShown(void) { return 0; }
 std::uint32_t HmiViewWrnLowFuelStateGet(void) { return 0; }
 
 // ---- right-hand pages: entertainment, navigation, submenus, phone, info pop-ups ---
@@ -228,11 +196,6 @@ namespace {
 std::string Head(const tGfxInfoNav& h) {
   return "head={" + Num(h.leftArrow) + " " + Num(h.rightArrow) + " " + Num(h.upArrow) + " " + Num(h.downArrow) + " " +
          Num(h.bottomDeck) + "}";
-}
-std::string Lines(const tGfxInfoListLine* l, int n) {
-  std::string s = "line=[";
-  for (int i = 0; i < n; ++i) s += (i ? " " : "") + Text(l[i].text, 30) + "/" + Num(l[i].status);
-  return s + "]";
 }
 
 }  // namespace
@@ -279,47 +242,3 @@ void HmiViewNavCompassShow(const tGfxNavCompass* p) {
   Call("HmiViewNavCompassShow",
        "{" + Head(p->head) + " compassDeck=" + Num(p->compassDeck) + " direction=" + Num(p->direction) + "}");
 }
-void HmiViewInfoSubmenuShow(const tGfxInfoSubmenu* p) {
-  if (p == nullptr) return Call("HmiViewInfoSubmenuShow", "null");
-  Call("HmiViewInfoSubmenuShow", "{layout=" + Num(p->layout) + " headlineDeck=" + Num(p->headlineDeck) + " " +
-                                     Head(p->head) + " showArrow=" + Num(p->showArrow) + " cursor=" + Num(p->cursor) +
-                                     " headline=" + Text(p->headline, 30) + " bottom=" + Text(p->bottom, 30) + " " +
-                                     Lines(p->line, 4) + "}");
-}
-void HmiViewPhoneListShow(const tGfxInfoList* p) {
-  if (p == nullptr) return Call("HmiViewPhoneListShow", "null");
-  Call("HmiViewPhoneListShow", "{layout=" + Num(p->layout) + " " + Head(p->head) + " cursor=" + Num(p->cursor) +
-                                   " headline=" + Text(p->headline, 30) + " bottom=" + Text(p->bottom, 30) + " " +
-                                   Lines(p->line, 3) + "}");
-}
-namespace {
-std::string CallPage(const tGfxPhoneActiveCall* p) {
-  if (p == nullptr) return "null";
-  return "{icon=" + Num(p->icon) + " cursor=" + Num(p->cursor) + " " + Head(p->head) + " headline=" +
-         Text(p->headline, 30) + " duration=" + Text(p->duration, 30) + " " + Lines(p->line, 3) + " bottom=" +
-         Text(p->bottom, 30) + "}";
-}
-}  // namespace
-void HmiViewPhoneCallShow(const tGfxPhoneActiveCall* p) { Call("HmiViewPhoneCallShow", CallPage(p)); }
-void HmiViewPhoneDurationSet(const tGfxPhoneActiveCall* p) { Call("HmiViewPhoneDurationSet", CallPage(p)); }
-void HmiViewInfoPopupShow(const tGfxInfoPopup* p) {
-  if (p == nullptr) return Call("HmiViewInfoPopupShow", "null");
-  Call("HmiViewInfoPopupShow", "{status=" + Num(p->status) + " icon=" + Num(p->icon) + " headline=" +
-                                   Text(p->headline, 30) + " line=[" + Text(p->line[0], 30) + " " +
-                                   Text(p->line[1], 30) + " " + Text(p->line[2], 30) + "]}");
-}
-void HmiViewInfoPopupChoiceShow(const tGfxInfoPopupChoice* p) {
-  if (p == nullptr) return Call("HmiViewInfoPopupChoiceShow", "null");
-  Call("HmiViewInfoPopupChoiceShow", "{layout=" + Num(p->layout) + " icon=" + Num(p->icon) + " headline=" +
-                                         Text(p->headline, 30) + " line=" + Text(p->line, 30) + " choice1=" +
-                                         Text(p->choice1, 30) + " choice2=" + Text(p->choice2, 30) + " selected=" +
-                                         Num(p->selected) + " bottom=" + Text(p->bottom, 30) + "}");
-}
-void HmiViewInfoPopupWaitShow(const wchar_t* text) {
-  Call("HmiViewInfoPopupWaitShow", text == nullptr ? "null" : Text(text, 30));
-}
-void HmiViewInfoPopupDestinationShow(const wchar_t lines[2][30]) {
-  if (lines == nullptr) return Call("HmiViewInfoPopupDestinationShow", "null");
-  Call("HmiViewInfoPopupDestinationShow", Text(lines[0], 30) + " " + Text(lines[1], 30));
-}
-void HmiViewInfoPopupHide(void) { Call("HmiViewInfoPopupHide"); }
