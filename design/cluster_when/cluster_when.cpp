@@ -44,17 +44,19 @@ uint8_t cluster_settings_ln4_shift(int32_t) {
 }
 
 // The two parts of the entertainment source line share 260 pixels, 230 beside
-// a source icon: part 2 gets what part 1 leaves; when part 1 already reaches the
-// limit, it is cut there and part 2 keeps one pixel.
+// a source icon: part 1 is cut at the limit and part 2 gets what part 1 leaves;
+// when part 1 already reaches the limit, part 2 keeps one pixel. A cleared
+// part 1 may take all 260 pixels again until its width is known.
 uint8_t cluster_entertainment_width_limit(int32_t) {
   const int32_t limit = sceneGetValue(L"entertainment_icon_deck") < 1 ? 260 : 230;
   const int32_t cursor = sceneGetValue(L"entertainment_source_part1_output_cursor");
-  if (cursor < limit) {
-    sceneSendNamedValue(L"entertainment_source_part2_max_pixel_count", limit - cursor);
-  } else {
-    sceneSendNamedValue(L"entertainment_source_part1_max_pixel_count", limit);
-    sceneSendNamedValue(L"entertainment_source_part2_max_pixel_count", 1);
-  }
+  sceneSendNamedValue(L"entertainment_source_part1_max_pixel_count", limit);
+  sceneSendNamedValue(L"entertainment_source_part2_max_pixel_count", cursor < limit ? limit - cursor : 1);
+  return 1;
+}
+
+uint8_t cluster_entertainment_part1_reset(int32_t) {
+  sceneSendNamedValue(L"entertainment_source_part1_max_pixel_count", 260);
   return 1;
 }
 

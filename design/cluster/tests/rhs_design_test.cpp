@@ -46,6 +46,18 @@ const wchar_t* const kBoundNames[] = {
     L"tsr1_deck", L"tsr1_aged_deck", L"tsr1_status", L"tsr1_speed_integer", L"tsr2_deck", L"tsr2_aged_deck",
     L"tsr2_status", L"tsr2_speed_integer", L"das_lim_set_speed_text", L"das_lim_set_speed_unit_text",
     L"das_lim_distance_bar_text", L"das_car_in_front_yorigin",
+    // tray, submenu and phone
+    L"infotainment_tray_lne_1_text", L"infotainment_tray_lne_2_text", L"infotainment_tray_lne_3_text",
+    L"infotainment_tray_lne_1_status", L"infotainment_tray_lne_2_status", L"infotainment_tray_lne_3_status",
+    L"infotainment_tray_cursor_primary_position", L"infotainment_submenu_line_1_text",
+    L"infotainment_submenu_line_2_text", L"infotainment_submenu_line_3_text", L"infotainment_submenu_line_4_text",
+    L"infotainment_submenu_line_1_max_pixel_count", L"infotainment_submenu_line_2_max_pixel_count",
+    L"infotainment_submenu_line_3_max_pixel_count", L"infotainment_submenu_line_4_max_pixel_count",
+    L"infotainment_submenu_line_1_status", L"infotainment_submenu_line_2_status", L"infotainment_submenu_line_3_status",
+    L"infotainment_submenu_line_4_status", L"infotainment_submenu_show_arrow", L"phone_icon_deck",
+    L"phone_headline_text", L"phone_headline_max_pixel_count", L"phone_duration_text", L"phone_duration_visibility",
+    L"phone_line_1_text", L"phone_line_2_text", L"phone_line_3_text", L"phone_line_1_status", L"phone_line_2_status",
+    L"phone_line_3_status",
 };
 
 using Sends = std::vector<std::pair<const wchar_t*, int32_t>>;
@@ -68,7 +80,17 @@ Sends rest_values() {
              {L"das_lane_left_assist_deck", 0}, {L"das_lane_right_assist_deck", 0}, {L"das_telltale_1_deck", 0},
              {L"das_lka_status_deck", 0}, {L"tsr_deck", 0}, {L"tsr1_aged_deck", 0}, {L"tsr2_aged_deck", 0},
              {L"tsr1_status", 0}, {L"tsr2_status", 0}, {L"das_car_in_front_yorigin", 0},
-             {L"das_acc_distance_pos_anim", 0}};
+             {L"das_acc_distance_pos_anim", 0}, {L"infotainment_tray_content_deck", -1},
+             {L"infotainment_headline_deck", 0}, {L"infotainment_left_arrow_deck", 0},
+             {L"infotainment_right_arrow_deck", 0}, {L"infotainment_bottom_deck", 0}, {L"phone_icon_deck", 0},
+             {L"phone_duration_visibility", 0}, {L"infotainment_submenu_show_arrow", 0},
+             {L"infotainment_tray_cursor_primary_position", 0}};
+  for (const wchar_t* line :
+       {L"infotainment_tray_lne_1_status", L"infotainment_tray_lne_2_status", L"infotainment_tray_lne_3_status",
+        L"infotainment_submenu_line_1_status", L"infotainment_submenu_line_2_status",
+        L"infotainment_submenu_line_3_status", L"infotainment_submenu_line_4_status", L"phone_line_1_status",
+        L"phone_line_2_status", L"phone_line_3_status"})
+    v.emplace_back(line, 0);
   return v;
 }
 
@@ -201,6 +223,42 @@ const std::vector<Screen>& screens() {
         {L"tsr_deck", 1}, {L"nav_speed_integer", 120}},
        {{L"das_lim_set_speed_text", L"---"}, {L"das_lim_set_speed_unit_text", L"km/h"}},
        true},
+      // The infotainment tray in the entertainment layout (1): three lines, the
+      // cursor on the second.
+      {"rhs_tray_layout1",
+       {{L"infotainment_deck", 1}, {L"infotainment_active_mode", 0}, {L"infotainment_tray_opacity", 100},
+        {L"infotainment_tray_content_deck", 0}, {L"infotainment_left_arrow_deck", 1},
+        {L"infotainment_tray_cursor_primary_position", 2}, {L"infotainment_tray_lne_1_status", 20},
+        {L"infotainment_tray_lne_2_status", 21}, {L"infotainment_tray_lne_3_status", 20}},
+       {{L"infotainment_tray_lne_1_text", L"Entertainment"}, {L"infotainment_tray_lne_2_text", L"Navigation"},
+        {L"infotainment_tray_lne_3_text", L"Phone"}},
+       false},
+      // A submenu in the navigation layout (3) in variant 1: the cursor on line
+      // 1 with its arrow, a line that cannot be chosen, a long line cut at 230
+      // beside the right arrow.
+      {"rhs_submenu_layout3_variant1",
+       {{L"variant", 1}, {L"infotainment_deck", 1}, {L"infotainment_active_mode", 11},
+        {L"infotainment_tray_opacity", 100}, {L"infotainment_tray_content_deck", 1}, {L"infotainment_headline_deck", 1},
+        {L"infotainment_left_arrow_deck", 1}, {L"infotainment_right_arrow_deck", 1},
+        {L"infotainment_submenu_line_1_max_pixel_count", 230}, {L"infotainment_submenu_line_2_max_pixel_count", 230},
+        {L"infotainment_submenu_line_3_max_pixel_count", 230}, {L"infotainment_submenu_line_4_max_pixel_count", 230},
+        {L"infotainment_submenu_line_1_status", 71}, {L"infotainment_submenu_line_2_status", 70},
+        {L"infotainment_submenu_line_3_status", 72}, {L"infotainment_submenu_line_4_status", 70},
+        {L"infotainment_submenu_show_arrow", 1}},
+       {{L"infotainment_headline_text", L"Route"}, {L"infotainment_submenu_line_1_text", L"Cancel route"},
+        {L"infotainment_submenu_line_2_text", L"Detour"}, {L"infotainment_submenu_line_3_text", L"Next waypoint"},
+        {L"infotainment_submenu_line_4_text", L"Avoid motorways and toll roads on the way"}},
+       false},
+      // The active call in the phone layout (2): the call icon, the caller cut
+      // where the duration begins, three lines.
+      {"rhs_phone_call_layout2",
+       {{L"infotainment_deck", 1}, {L"infotainment_active_mode", 2}, {L"infotainment_tray_opacity", 100},
+        {L"infotainment_tray_content_deck", 3}, {L"infotainment_left_arrow_deck", 1}, {L"phone_icon_deck", 1},
+        {L"phone_headline_max_pixel_count", 225 - 67}, {L"phone_duration_visibility", 1},
+        {L"phone_line_1_status", 41}, {L"phone_line_2_status", 40}, {L"phone_line_3_status", 40}},
+       {{L"phone_headline_text", kLong}, {L"phone_duration_text", L"1:02:03"}, {L"phone_line_1_text", L"Mute"},
+        {L"phone_line_2_text", L"Hold"}, {L"phone_line_3_text", L"End call"}},
+       false},
       // The second speedometer scale in miles per hour.
       {"rhs_second_scale", {{L"secondary_scale_deck", 1}, {L"speedometer_gauge", 1000}}, {}, true},
   };

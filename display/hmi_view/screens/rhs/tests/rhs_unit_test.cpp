@@ -1,6 +1,6 @@
 // The right-hand units on the recording back end: the info pop-up's forms,
-// colours and running animations, the driver-assistance area and the
-// speedometer's second scale, frame by frame.
+// colours and running animations, the driver-assistance area, the speedometer's
+// second scale and the tray, submenu and phone pages, frame by frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "hm_unit_kit.h"
 #include "hmi_view_cluster.h"
+#include "hmi_view_infotainment.h"
 #include "hmi_view_rhs.h"
 #include "view_test_port.h"
 
@@ -32,7 +33,17 @@ const wchar_t* const kNames[] = {
     L"das_car_deck", L"das_lane_left_assist_deck", L"das_lane_right_assist_deck", L"das_lim_set_speed_inactive",
     L"das_acc_distance_pos_anim", L"das_layout", L"tsr_deck", L"nav_speed_integer", L"tsr1_deck",
     L"tsr1_aged_deck", L"tsr1_status", L"tsr1_speed_integer", L"tsr2_deck", L"tsr2_aged_deck", L"tsr2_status",
-    L"tsr2_speed_integer", L"das_lim_set_speed_text", L"das_lim_distance_bar_text", L"das_car_in_front_yorigin"};
+    L"tsr2_speed_integer", L"das_lim_set_speed_text", L"das_lim_distance_bar_text", L"das_car_in_front_yorigin",
+    // infotainment frame
+    L"infotainment_tray_content_deck", L"infotainment_headline_deck", L"infotainment_left_arrow_deck",
+    // tray, submenu and phone
+    L"infotainment_tray_lne_1_status", L"infotainment_tray_lne_2_status", L"infotainment_tray_lne_3_status",
+    L"infotainment_tray_cursor_primary_position", L"infotainment_submenu_line_1_status",
+    L"infotainment_submenu_line_2_status", L"infotainment_submenu_line_3_status", L"infotainment_submenu_line_4_status",
+    L"infotainment_submenu_line_1_max_pixel_count", L"infotainment_submenu_line_2_max_pixel_count",
+    L"infotainment_submenu_line_3_max_pixel_count", L"infotainment_submenu_line_4_max_pixel_count", L"phone_icon_deck",
+    L"phone_headline_text", L"phone_headline_max_pixel_count", L"phone_duration_text", L"phone_duration_visibility",
+    L"phone_line_1_status", L"phone_line_2_status", L"phone_line_3_status"};
 
 struct Send {
   uint64_t at;  // ms after the call
@@ -395,6 +406,114 @@ TEST_F(RhsUnit, DestinationAndTextForms) {
   EXPECT_LT(progress.back(), 100) << "a new run has begun";
   HmiViewInfoPopupHide();
   EXPECT_TRUE(run(3000)["inf_pop_progress"].empty());
+}
+
+tGfxPhoneActiveCall Call(uint32_t icon, const wchar_t* duration) {
+  tGfxPhoneActiveCall c{};
+  c.icon = icon;
+  c.cursor = 1;
+  std::wcscpy(c.headline, L"Alex Morgan");
+  std::wcscpy(c.duration, duration);
+  return c;
+}
+
+TEST_F(RhsUnit, TheCallersNameEndsWhereTheDurationBegins) {
+  const struct {
+    uint32_t icon;
+    const wchar_t* duration;
+    const char* width;
+  } cases[] = {{0, L"1:05", "223"},        {1, L"1:02:03", "158"}, {0, L"12:34:56", "184"},
+               {1, L"123:45:67:8", "147"}, {0, L"", "262"},        {1, L"", "225"}};
+  for (const auto& c : cases) {
+    tGfxPhoneActiveCall call = Call(c.icon, c.duration);
+    HmiViewPhoneCallShow(&call);
+    auto sent = last(20);
+    EXPECT_EQ(sent["phone_headline_max_pixel_count"], c.width) << c.icon;
+    EXPECT_EQ(sent["phone_duration_visibility"], "1");
+    EXPECT_EQ(sent["phone_icon_deck"], std::to_string(c.icon));
+    EXPECT_EQ(sent["infotainment_tray_content_deck"], "3");
+    EXPECT_EQ(sent["infotainment_headline_deck"], "0");
+    // The call page takes the phone layout's colours.
+    EXPECT_EQ(sent["phone_line_1_status"], "51");
+    EXPECT_EQ(sent["phone_line_2_status"], "50");
+
+    // Each second the duration alone, with the width and the name again.
+    HmiViewPhoneDurationSet(&call);
+    sent = last(20);
+    EXPECT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent["phone_headline_max_pixel_count"], c.width);
+    EXPECT_EQ(sent["phone_headline_text"], "\"Alex Morgan\"");
+  }
+}
+
+TEST_F(RhsUnit, SubmenuColoursFollowTheCursorAndTheLineStatus) {
+  tGfxInfoSubmenu m{};
+  m.layout = 1;
+  m.headlineDeck = 1;
+  std::wcscpy(m.headline, L"Phone");
+  for (auto& line : m.line) std::wcscpy(line.text, L"Contacts");
+  m.line[3].status = 1;
+  const struct {
+    uint32_t cursor, rightArrow;
+    const char *colours[4], *width;
+  } cases[] = {{0, 0, {"10", "10", "10", "32"}, "250"}, {2, 1, {"30", "31", "30", "32"}, "230"}};
+  for (const auto& c : cases) {
+    m.cursor = c.cursor;
+    m.head.rightArrow = c.rightArrow;
+    HmiViewInfoSubmenuShow(&m);
+    auto sent = last(20);
+    for (int k = 0; k < 4; ++k) {
+      const std::string n = "infotainment_submenu_line_" + std::to_string(k + 1);
+      EXPECT_EQ(sent[n + "_status"], c.colours[k]) << n << " cursor " << c.cursor;
+      EXPECT_EQ(sent[n + "_max_pixel_count"], c.width) << n;
+    }
+    EXPECT_EQ(sent["infotainment_tray_content_deck"], "1");
+  }
+}
+
+TEST_F(RhsUnit, TrayLinesTakeTheCursorShadeOnly) {
+  tGfxInfoTray t{};
+  t.selectionCode = 3;  // read as the navigation layout
+  std::wcscpy(t.line[0], L"Radio");
+  std::wcscpy(t.line[1], L"Navigation");
+  std::wcscpy(t.line[2], L"Phone");
+  const struct {
+    uint32_t cursor;
+    const char* colours[3];
+  } cases[] = {{0, {"70", "70", "70"}}, {2, {"70", "71", "70"}}};
+  for (const auto& c : cases) {
+    t.cursorLine = c.cursor;
+    HmiViewInfoTrayShow(&t);
+    auto sent = last(20);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(sent["infotainment_tray_lne_" + std::to_string(k + 1) + "_status"], c.colours[k]) << c.cursor;
+    EXPECT_EQ(sent["infotainment_tray_cursor_primary_position"], std::to_string(c.cursor));
+    EXPECT_EQ(sent["infotainment_tray_content_deck"], "0");
+    EXPECT_EQ(sent["infotainment_headline_deck"], "0");
+    EXPECT_EQ(sent["infotainment_left_arrow_deck"], "1");
+  }
+}
+
+TEST_F(RhsUnit, TheListBlanksTheCallHeadlineAndMarksItsLines) {
+  tGfxPhoneActiveCall call = Call(1, L"0:42");
+  HmiViewPhoneCallShow(&call);
+  run(20);
+  tGfxInfoList l{};
+  l.layout = 3;
+  l.cursor = 1;
+  std::wcscpy(l.headline, L"Route");
+  l.line[0].status = 0;
+  l.line[1].status = 4;
+  HmiViewPhoneListShow(&l);
+  auto sent = last(20);
+  EXPECT_EQ(sent["phone_icon_deck"], "0");
+  EXPECT_EQ(sent["phone_headline_text"], "\" \"");
+  EXPECT_EQ(sent["phone_duration_visibility"], "0");
+  EXPECT_EQ(sent.count("phone_headline_max_pixel_count"), 0u) << "the width keeps its value";
+  EXPECT_EQ(sent["phone_line_1_status"], "71");
+  EXPECT_EQ(sent["phone_line_2_status"], "72");
+  EXPECT_EQ(sent["phone_line_3_status"], "70");
+  EXPECT_EQ(sent["infotainment_headline_deck"], "1");
 }
 
 }  // namespace
