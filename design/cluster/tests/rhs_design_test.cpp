@@ -84,7 +84,10 @@ Sends rest_values() {
              {L"infotainment_headline_deck", 0}, {L"infotainment_left_arrow_deck", 0},
              {L"infotainment_right_arrow_deck", 0}, {L"infotainment_bottom_deck", 0}, {L"phone_icon_deck", 0},
              {L"phone_duration_visibility", 0}, {L"infotainment_submenu_show_arrow", 0},
-             {L"infotainment_tray_cursor_primary_position", 0}};
+             {L"infotainment_tray_cursor_primary_position", 0}, {L"inf_pop_hdl_opacity", 100},
+             {L"inf_pop_content_opacity", 100}, {L"inf_pop_bottom_opacity", 100}, {L"inf_pop_wait", 0},
+             {L"inf_pop_progress", 0}, {L"inf_pop_content_line_1_status", 0}, {L"inf_pop_bottom_line_1_status", 0},
+             {L"inf_pop_bottom_line_2_status", 0}};
   for (const wchar_t* line :
        {L"infotainment_tray_lne_1_status", L"infotainment_tray_lne_2_status", L"infotainment_tray_lne_3_status",
         L"infotainment_submenu_line_1_status", L"infotainment_submenu_line_2_status",
@@ -155,6 +158,86 @@ TEST_F(RhsDesign, EveryBoundNameIsAnAnimationOfTheDesign) {
     if (sceneLookupName(name) < 0) missing += " " + std::string(name, name + std::wcslen(name));
   }
   EXPECT_EQ(missing, "");
+}
+
+// Every value the units send that selects a picture draws something of its
+// own: from the resting cluster and the setup, the value changes the picture.
+struct Drawn {
+  Sends setup;
+  const wchar_t* name;
+  int32_t value;
+  Texts texts = {};
+};
+
+TEST_F(RhsDesign, EveryPictureSelectingValueChangesThePicture) {
+  const Sends popup = {{L"inf_pop_deck", 1}};
+  const Sends lines = {{L"inf_pop_deck", 1}, {L"inf_pop_content_deck", 1}};
+  const Sends choices = {{L"inf_pop_deck", 1}, {L"inf_pop_bottom_deck", 1}};
+  const Sends das = {{L"speedometer_deck", 2}};
+  const Sends signs = {{L"speedometer_deck", 2}, {L"tsr_deck", 2}, {L"tsr1_deck", 15}, {L"tsr2_deck", 15}};
+  const Sends tray = {{L"infotainment_deck", 1}, {L"infotainment_tray_opacity", 100}};
+  std::vector<Drawn> cases = {
+      {{}, L"inf_pop_deck", 1}, {popup, L"inf_pop_hdl_deck", 1}, {popup, L"inf_pop_content_deck", 2},
+      {popup, L"inf_pop_content_deck", 3}, {popup, L"inf_pop_bottom_deck", 1}, {popup, L"inf_pop_bottom_deck", 2},
+      {{{L"inf_pop_deck", 1}, {L"inf_pop_bottom_deck", 2}}, L"inf_pop_progress", 500},
+      {{{L"inf_pop_deck", 1}, {L"inf_pop_content_deck", 2}}, L"inf_pop_wait", 5},
+      {{{L"inf_pop_deck", 1}, {L"inf_pop_hdl_deck", 1}}, L"inf_pop_hdl_opacity", 0},
+      {{}, L"secondary_scale_deck", 1}, {{}, L"secondary_scale_deck", 2},
+      {das, L"das_car_deck", 1}, {das, L"das_car_in_front_deck", 1}, {das, L"das_layout", 1},
+      {das, L"das_lka_status_deck", 1}, {{{L"speedometer_deck", 2}, {L"das_car_in_front_deck", 1}},
+                                         L"das_car_in_front_yorigin", -20},
+      {{{L"speedometer_deck", 2}, {L"das_car_in_front_deck", 1}}, L"das_acc_distance_pos_anim", 10},
+      {das, L"tsr_deck", 1}, {{{L"speedometer_deck", 2}, {L"tsr1_deck", 13}}, L"tsr_deck", 2}, {signs, L"tsr1_aged_deck", 1}, {signs, L"tsr2_aged_deck", 1},
+      {signs, L"tsr1_status", 2}, {signs, L"tsr2_status", 2}, {signs, L"tsr2_deck", 2},
+      {{{L"infotainment_deck", 1}, {L"infotainment_tray_opacity", 100}, {L"infotainment_tray_content_deck", 1}},
+       L"infotainment_submenu_show_arrow", 1},
+      {{{L"infotainment_deck", 1}, {L"infotainment_tray_opacity", 100}, {L"infotainment_tray_content_deck", 3}},
+       L"phone_icon_deck", 1},
+  };
+  for (int32_t icon = 1; icon <= 5; ++icon) cases.push_back({lines, L"inf_pop_content_icon_deck", icon});
+  for (int32_t colour : {1, 2, 11, 12}) {
+    cases.push_back({{{L"inf_pop_deck", 1}, {L"inf_pop_content_deck", 1}},
+                     L"inf_pop_content_line_1_status",
+                     colour,
+                     {{L"inf_pop_content_line_1_text", L"Alex Morgan"}}});
+  }
+  for (int32_t colour : {1, 11, 21, 31, 41, 51, 61, 71}) {
+    cases.push_back({choices, L"inf_pop_bottom_line_1_status", colour});
+    cases.push_back({choices, L"inf_pop_bottom_line_2_status", colour});
+  }
+  for (int32_t state = 1; state <= 4; ++state) {
+    cases.push_back({das, L"das_lane_left_assist_deck", state});
+    cases.push_back({das, L"das_lane_right_assist_deck", state});
+  }
+  for (int32_t bars = 1; bars <= 3; ++bars) cases.push_back({das, L"das_distance_active_deck", bars});
+  for (int32_t tt : {3, 5, 6, 7, 8, 9}) cases.push_back({das, L"das_telltale_1_deck", tt});
+  for (int32_t type = 13; type <= 16; ++type) cases.push_back({{{L"speedometer_deck", 2}, {L"tsr_deck", 2}}, L"tsr1_deck", type});
+  for (int32_t type : {1, 2, 3, 13, 14, 16}) cases.push_back({signs, L"tsr2_deck", type});
+  const Sends pages[] = {{{L"infotainment_tray_content_deck", 0}}, {{L"infotainment_tray_content_deck", 1}},
+                         {{L"infotainment_tray_content_deck", 3}}};
+  const wchar_t* const statuses[3][4] = {
+      {L"infotainment_tray_lne_1_status", L"infotainment_tray_lne_2_status", L"infotainment_tray_lne_3_status"},
+      {L"infotainment_submenu_line_1_status", L"infotainment_submenu_line_2_status",
+       L"infotainment_submenu_line_3_status", L"infotainment_submenu_line_4_status"},
+      {L"phone_line_1_status", L"phone_line_2_status", L"phone_line_3_status"}};
+  for (int p = 0; p < 3; ++p) {
+    for (const wchar_t* name : statuses[p]) {
+      if (name == nullptr) continue;
+      Sends setup = tray;
+      setup.insert(setup.end(), pages[p].begin(), pages[p].end());
+      for (int32_t colour : {1, 11, 21, 31, 41, 51, 61, 71}) cases.push_back({setup, name, colour});
+    }
+  }
+  drv_layer_show(0, 5, 0);
+  drv_layer_update(0, 5, 2);
+  for (const Drawn& c : cases) {
+    SCOPED_TRACE(std::string(c.name, c.name + std::wcslen(c.name)) + " " + std::to_string(c.value));
+    send(rest_values(), {{L"inf_pop_content_line_1_text", L" "}});
+    send(c.setup, c.texts);
+    const std::vector<uint8_t> before = display::latest_picture().rgb;
+    send({{c.name, c.value}});
+    EXPECT_NE(before, display::latest_picture().rgb);
+  }
 }
 
 struct Screen {
