@@ -233,7 +233,7 @@ def pictures():
     for v, accent in art.ACCENT.items():
         pics['ent_mode_v%d' % v] = line(264, 3, accent)
         pics['ent_cursor_v%d' % v] = row_cursor(accent)
-        pics['ent_band_v%d' % v] = line(40, 3, accent)
+        pics['ent_band_v%d' % v] = line(44, 3, accent)
         pics['nav_bar_v%d' % v] = line(12, 85, accent)
     for i in range(30):
         pics['nav_turn_%d' % i] = turn_icon(i)

@@ -189,6 +189,34 @@ TEST_F(Infotainment, TheClusterLayoutFollowsTheFrame200MsLater) {
   EXPECT_EQ(gone.back().value, "0");
 }
 
+TEST_F(Infotainment, TheSamePageAgainSendsTheSameValuesAgain) {
+  const tGfxNavGuidance g = [] {
+    tGfxNavGuidance p{};
+    p.head = {2, 1, 0, 0, 1};
+    std::wcscpy(p.street, L"Quay Street");
+    p.turnIcon = 2;
+    p.barLevel = 30;
+    std::wcscpy(p.bottom, L"Repeat");
+    return p;
+  }();
+  // The unit's own sends, without the cluster's view fades.
+  const auto own = [this] {
+    std::vector<std::string> out;
+    for (const Send& s : run(8))
+      if (s.name.find("opacity") == std::string::npos && s.name.find("infotainment_deck") == std::string::npos &&
+          s.name.find("active_mode") == std::string::npos)
+        out.push_back(s.name + "=" + s.value);
+    return out;
+  };
+  HmiViewNavGuidanceShow(&g);
+  const std::vector<std::string> first = own();
+  run(500);
+  HmiViewNavGuidanceShow(&g);
+  const std::vector<std::string> again = own();
+  EXPECT_EQ(again, first);
+  EXPECT_FALSE(first.empty());
+}
+
 // ---- entertainment ---------------------------------------------------------------------
 
 tGfxEntSourcePage SourcePage(uint32_t rightArrow, uint32_t mode) {
