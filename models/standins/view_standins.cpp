@@ -18,18 +18,6 @@ void Call(const char* name, const std::string& args = "") { Record(std::string(n
 
 }  // namespace
 
-void HmiViewDteSet(const tGfxDte* d) {
-  Call("HmiViewDteSet",
-       d == nullptr ? "null" : "{value=" + Num(d->value) + " state=" + Num(d->state) + " layout=" + Num(d->layout) + "}");
-}
-
-void HmiViewLhsLinesShow(const tGfxLhsLines* l) {
-  if (l == nullptr) return Call("HmiViewLhsLinesShow", "null");
-  Call("HmiViewLhsLinesShow", "{line=[" + Text(l->line[0], 30) + " " + Text(l->line[1], 30) + " " +
-                                  Text(l->line[2], 30) + " " + Text(l->line[3], 30) + "] transition=" +
-                                  Num(l->transition) + " cursorLine=" + Num(l->cursorLine) + "}");
-}
-
 void HmiViewWrnMessageHold(const wchar_t lines[3][30]) {
   if (lines == nullptr) return Call("HmiViewWrnMessageHold", "null");
   Call("HmiViewWrnMessageHold", "[" + Text(lines[0], 30) + " " + Text(lines[1], 30) + " " + Text(lines[2], 30) + "]");
@@ -101,88 +89,5 @@ void HmiViewWrnHide(void) { Call("HmiViewWrnHide"); }
 
 void HmiViewWrnProgressStart(std::uint32_t durationMs) { Call("HmiViewWrnProgressStart", Num(durationMs)); }
 
-// ---- settings pages ----------------------------------------------------------------
-
-void HmiViewSettingsListShow(const tGfxSettingsMenu* m, std::uint32_t transition) {
-  if (m == nullptr) return Call("HmiViewSettingsListShow", "null, " + Num(transition));
-  std::string rows;
-  for (const tGfxSettingsRow& r : m->row)
-    rows += " {text=" + Text(r.text, 30) + " suffixText=" + Text(r.suffixText, 30) + " greyed=" + Num(r.greyed) +
-            " suffixDeck=" + Num(r.suffixDeck) + " prefixDeck=" + Num(r.prefixDeck) + "}";
-  Call("HmiViewSettingsListShow", "{title=" + Text(m->title, 30) + " row=[" + rows.substr(1) + "] cursorRow=" +
-                                      Num(m->cursorRow) + " upArrow=" + Num(m->upArrow) +
-                                      " downArrow=" + Num(m->downArrow) + "}, " + Num(transition));
-}
-
-void HmiViewSettingsCursorSet(std::int8_t row, std::uint32_t transition) {
-  Call("HmiViewSettingsCursorSet", Num(row) + ", " + Num(transition));
-}
-
-void HmiViewSettingsMessageShow(const tGfxSettingsMessage* p, std::uint32_t transition) {
-  if (p == nullptr) return Call("HmiViewSettingsMessageShow", "null, " + Num(transition));
-  Call("HmiViewSettingsMessageShow", "{header=" + Text(p->header, 30) + " line=[" + Text(p->line[0], 30) + " " +
-                                         Text(p->line[1], 30) + " " + Text(p->line[2], 30) + " " +
-                                         Text(p->line[3], 30) + "]}, " + Num(transition));
-}
-
-void HmiViewSettingsSharedLinesShow(const tGfxSettingsInfoLines* p, std::uint32_t transition) {
-  if (p == nullptr) return Call("HmiViewSettingsSharedLinesShow", "null, " + Num(transition));
-  Call("HmiViewSettingsSharedLinesShow", "{header=" + Text(p->header, 30) + " line1=" + Text(p->line1, 30) +
-                                             " line2=" + Text(p->line2, 30) + "}, " + Num(transition));
-}
-
-void HmiViewSettingsProgressStart(std::uint32_t ms) { Call("HmiViewSettingsProgressStart", Num(ms)); }
-void HmiViewSettingsProgressHalt(void) { Call("HmiViewSettingsProgressHalt"); }
-void HmiViewSettingsProgressHide(void) { Call("HmiViewSettingsProgressHide"); }
-
-void HmiViewHeaterTimerShow(const tGfxHeaterTimePage* p, std::uint32_t transition) {
-  if (p == nullptr) return Call("HmiViewHeaterTimerShow", "null, " + Num(transition));
-  Call("HmiViewHeaterTimerShow", "{header=" + Text(p->header, 30) + " hour=" + Text(p->hour, 30) +
-                                     " minute=" + Text(p->minute, 30) + " clockMode=" + Text(p->clockMode, 30) +
-                                     " cursor=" + Num(p->cursor) + "}, " + Num(transition));
-}
-
-void HmiViewDriverMonitoringShow(const tGfxDriverMonitoring* p, std::uint32_t transition) {
-  if (p == nullptr) return Call("HmiViewDriverMonitoringShow", "null, " + Num(transition));
-  Call("HmiViewDriverMonitoringShow", "{header=" + Text(p->header, 30) + " cursor=" + Num(p->cursor) +
-                                          " text=" + Text(p->text, 30) + "}, " + Num(transition));
-}
-
-void HmiViewRbmShow(const tGfxRbmPage* p, std::uint32_t transition) {
-  if (p == nullptr) return Call("HmiViewRbmShow", "null, " + Num(transition));
-  std::string seats;
-  for (const std::uint32_t s : p->seat) seats += " " + Num(s);
-  Call("HmiViewRbmShow", "{header=" + Text(p->header, 30) + " config=" + Num(p->config) +
-                             " beltCount=" + Num(p->beltCount) + " seat=[" + seats.substr(1) + "]}, " +
-                             Num(transition));
-}
-
-void HmiViewAwdShow(const tGfxAwdTorque* p, std::uint32_t transition) {
-  if (p == nullptr) return Call("HmiViewAwdShow", "null, " + Num(transition));
-  Call("HmiViewAwdShow", "{header=" + Text(p->header, 30) + " frontLeft=" + Num(p->frontLeft) +
-                             " frontRight=" + Num(p->frontRight) + " rearLeft=" + Num(p->rearLeft) +
-                             " rearRight=" + Num(p->rearRight) + "}, " + Num(transition));
-}
-
-void HmiViewAwdSharedLinesShow(const tGfxAwdConfirm* p, std::uint32_t transition) {
-  if (p == nullptr) return Call("HmiViewAwdSharedLinesShow", "null, " + Num(transition));
-  Call("HmiViewAwdSharedLinesShow", "{header=" + Text(p->header, 30) + " deck=" + Num(p->deck) +
-                                        " line1=" + Text(p->line1, 30) + " line2=" + Text(p->line2, 30) +
-                                        " line3=" + Text(p->line3, 30) + "}, " + Num(transition));
-}
-
-void HmiViewAwdProgressStart(std::uint32_t ms) { Call("HmiViewAwdProgressStart", Num(ms)); }
-void HmiViewAwdProgressHalt(void) { Call("HmiViewAwdProgressHalt"); }
-void HmiViewAwdProgressHide(void) { Call("HmiViewAwdProgressHide"); }
-
-void HmiViewEtmLinesShow(const tGfxEtmLines* l) {
-  if (l == nullptr) return Call("HmiViewEtmLinesShow", "null");
-  Call("HmiViewEtmLinesShow",
-       "{line=[" + Text(l->line[0], 30) + " " + Text(l->line[1], 30) + " " + Text(l->line[2], 30) + "]}");
-}
-void HmiViewEtmHide(void) { Call("HmiViewEtmHide"); }
-
-std::int32_t HmiViewEtmIsShown(void) { return 0; }
 std::int32_t HmiViewWrnIsShown(void) { return 0; }
-std::int32_t HmiViewPopupIsShown(void) { return 0; }
 std::uint32_t HmiViewWrnLowFuelStateGet(void) { return 0; }

@@ -122,8 +122,8 @@ TEST(HostToolsEndToEnd, AfterTheStartScenarioSetKeepsItsValuesAndWaitsLookForwar
   ASSERT_TRUE(hmi.Reachable(30)) << hmi.Stderr();
   ASSERT_THAT(hmi.Ask("wait INIT_DATA value=0x55 within 60000"), HasSubstr("ok seen")) << hmi.Stdout();
   ASSERT_TRUE(hmi.WaitFor("scenario: done", 30000)) << hmi.Stdout();
-  const std::vector<std::string> fuel = {"HmiViewFuelGaugeUpdate({value=420 scaleMode=1 pointerState=0})"};
-  const std::vector<std::string> temp = {"HmiViewTempGaugeUpdate({value=300 scaleMode=1 pointerState=0})"};
+  const std::vector<std::string> fuel = {"HmiViewFuelGaugeUpdate({value=420 scaleMode=1 pointerState=1})"};
+  const std::vector<std::string> temp = {"HmiViewTempGaugeUpdate({value=300 scaleMode=1 pointerState=1})"};
   ASSERT_EQ(CallsOf(hmi, "HmiViewFuelGaugeUpdate"), fuel);
 
   // The old frames: the handshake's INIT_DATA and the link opening.

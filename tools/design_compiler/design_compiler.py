@@ -1473,7 +1473,7 @@ def emit_tables(d, name, source_name):
             rows.append('{.image = 0xFFFFFFFFu, .image2 = 0xFFFFFFFFu, .image3 = 0xFFFFFFFFu, '
                         '.alphaImage = 0xFFFFFFFFu, .image5 = 0xFFFFFFFFu, .paletteId = -1, .paletteCount = 0, '
                         '.desc = {}, .maskFlag = 0, .descWord = 0, .descHalf = 0, .kind = %d, .x = 0, .y = 0, '
-                        '.w = 0, .h = 0, .bitmap = nullptr, .mask = nullptr, .bitmapWord = 0, .pow2 = 9}  // %s'
+                        '.w = 0, .h = 0, .bitmap = nullptr, .mask = nullptr, .bitmapWord = 0, .pow2 = 9, .spare = {}}  // %s'
                         % (kind - 0x10000, o.name))
         else:
             art = o.art
@@ -1482,7 +1482,7 @@ def emit_tables(d, name, source_name):
             rows.append('{.image = %s, .image2 = 0xFFFFFFFFu, .image3 = 0xFFFFFFFFu, '
                         '.alphaImage = 0xFFFFFFFFu, .image5 = 0xFFFFFFFFu, .paletteId = %d, .paletteCount = %d, '
                         '.desc = {}, .maskFlag = 0, .descWord = 0, .descHalf = 0, .kind = %d, .x = %d, .y = %d, '
-                        '.w = %d, .h = %d, .bitmap = nullptr, .mask = nullptr, .bitmapWord = 0, .pow2 = 0}  // %s'
+                        '.w = %d, .h = %d, .bitmap = nullptr, .mask = nullptr, .bitmapWord = 0, .pow2 = 0, .spare = {}}  // %s'
                         % (image, pal.row if pal else -1, len(pal.colours) if pal else 0,
                            art['kind'] if art else 0, *o.place, o.name))
     w.table('SceneRaster hmi_rasters', rows, 'hmi_rasters_count')

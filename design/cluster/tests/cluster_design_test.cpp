@@ -9,6 +9,9 @@
 #include <array>
 #include <cstdlib>
 #include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -166,6 +169,50 @@ TEST_F(ClusterDesign, EveryBoundNameIsAnAnimationOfTheDesign) {
   EXPECT_EQ(missing, "");
 }
 
+// Every name of every screen unit's bound-name list (the ".names" files below
+// display/hmi_view/screens; a unit that lands adds its own) resolves through
+// the engine, and takes each value listed without an engine error (what the
+// texts take is the inventory's check). Each name gets its value back after.
+TEST_F(ClusterDesign, EveryListedNameResolvesAndTakesItsValues) {
+  const char* source = std::getenv("HMI_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  int names = 0;
+  std::string missing;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(std::string(source) + "/display/hmi_view/screens")) {
+    if (entry.path().extension() != ".names") continue;
+    std::ifstream list(entry.path());
+    for (std::string line; std::getline(list, line);) {
+      std::istringstream words(line.substr(0, line.find('#')));
+      std::string name, kind, values;
+      if (!(words >> name >> kind) || name == "unit") continue;
+      words >> values;
+      ++names;
+      const std::wstring wide(name.begin(), name.end());
+      SCOPED_TRACE(entry.path().filename().string() + ": " + name);
+      if (sceneLookupName(wide.c_str()) < 0) {
+        missing += " " + name;
+        continue;
+      }
+      if (kind == "text") continue;
+      const int32_t before = sceneGetValue(wide.c_str());
+      // The ends of each listed value or span.
+      std::istringstream parts(values);
+      for (std::string part; std::getline(parts, part, ',');) {
+        const std::size_t dots = part.find("..");
+        sceneSendNamedValue(wide.c_str(), std::stoi(part.substr(0, dots)));
+        if (dots != std::string::npos) sceneSendNamedValue(wide.c_str(), std::stoi(part.substr(dots + 2)));
+      }
+      sceneSendNamedValue(wide.c_str(), before);
+      sceneTargetRedrawDamage();
+      settle();
+      EXPECT_TRUE(scene_error_view::errors().empty()) << scene_error_view::errors().front();
+    }
+  }
+  EXPECT_GT(names, 100) << "the cluster unit's list at least";
+  EXPECT_EQ(missing, "");
+}
+
 TEST_F(ClusterDesign, RestingClusterMatchesItsGolden) {
   expect_golden("rest");
   // Needles at zero: nothing bright straight above either hub.
@@ -200,7 +247,8 @@ TEST_F(ClusterDesign, EveryPictureSelectingValueChangesThePicture) {
   const Sends menus = {{L"lhs_menus_deck", 1}, {L"lhs_bkgnd_deck", 1}, {L"tachometer_deck", 2}};
   const Sends reduced = {{L"tachometer_deck", 2}};
   std::vector<Drawn> cases = {
-      {{}, L"tachometer_deck", 2}, {{}, L"speedometer_deck", 2}, {{}, L"redline_deck", 0},
+      {{}, L"tachometer_deck", 2}, {{}, L"speedometer_deck", 2}, {{}, L"redline_deck", 0}, {{}, L"redline_deck", 2},
+      {{{L"oat_opacity", 100}}, L"oat_units_deck", 1}, {{{L"oat_opacity", 100}}, L"oat_units_deck", 2},
       {{}, L"redline_visibility", 0}, {{}, L"fuel_color_characteristics", 1}, {{}, L"fuel_color_characteristics", 2},
       {{}, L"fuel_color_characteristics", 11}, {{}, L"fuel_color_characteristics", 12},
       {{}, L"fuel_gauge_pointer_opacity", 0}, {{}, L"temp_gauge_pointer_opacity", 0}, {{}, L"eng_temp_icon_deck", 1},
@@ -268,7 +316,7 @@ const std::vector<Screen>& screens() {
        {{L"variant", 1}, {L"tachometer_deck", 2}, {L"speedometer_deck", 2}, {L"speedometer_gauge", 800},
         {L"tachometer_gauge", 500}, {L"lhs_menus_deck", 1}, {L"lhs_bkgnd_deck", 1}, {L"lhs_hdl_deck", 1},
         {L"lhs_cursor", 12}, {L"lhs_bottom_deck", 2}, {L"lhs_progress_width", 120}, {L"lhs_up_arrow_deck", 1},
-        {L"lhs_down_arrow_deck", 1}, {L"lhs_btn_deck", 1}, {L"lhs_content_deck", 3}, {L"fuel_color_characteristics", 1},
+        {L"lhs_down_arrow_deck", 1}, {L"lhs_btn_deck", 1}, {L"lhs_content_deck", 0}, {L"fuel_color_characteristics", 1},
         {L"fuel_gauge_clip_width", 20}, {L"fuel_gauge_full_scale", 90}, {L"PRNDS_P", 0}, {L"PRNDS_D", 100},
         {L"PRNDS_4", 200}, {L"background_visible", 1}},
        {0, 2, 3, 4, 5}},

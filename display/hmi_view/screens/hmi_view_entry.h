@@ -255,6 +255,13 @@ struct tGfxRbmPage {
   std::uint32_t beltCount;
   std::uint32_t seat[8];
 };
+// Speed offset: a signed value with its sign and unit.
+struct tGfxSpeedOffsetPage {
+  wchar_t header[30];
+  std::uint32_t status;  // 1 shows the value, any other value hides it
+  std::int8_t value;
+  wchar_t unit[30];
+};
 // All-wheel-drive torque of the four wheels.
 struct tGfxAwdTorque {
   wchar_t header[30];
@@ -280,6 +287,7 @@ void HmiViewSettingsProgressStart(std::uint32_t ms);
 void HmiViewSettingsProgressHalt(void);
 void HmiViewSettingsProgressHide(void);
 void HmiViewHeaterTimerShow(const tGfxHeaterTimePage* page, std::uint32_t transition);
+void HmiViewSpeedOffsetShow(const tGfxSpeedOffsetPage* page, std::uint32_t transition);
 void HmiViewDriverMonitoringShow(const tGfxDriverMonitoring* page, std::uint32_t transition);
 void HmiViewRbmShow(const tGfxRbmPage* page, std::uint32_t transition);
 void HmiViewAwdShow(const tGfxAwdTorque* page, std::uint32_t transition);

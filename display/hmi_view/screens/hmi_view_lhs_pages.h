@@ -68,15 +68,31 @@ struct tGfxFuelAvgSpeedPage {
   std::uint32_t layout;
 };
 
+// The shared three-line page of the settings and all-wheel-drive screens.
+struct tGfxLhsSharedLines {
+  const wchar_t* header;  // may be null
+  std::uint32_t transition;
+  std::uint32_t spare;
+  std::uint32_t sharedDeck;  // "lhs_shared_deck"
+  const wchar_t* line1;      // null: a blank line
+  const wchar_t* line2;
+  const wchar_t* line3;
+};
+
 // Transition kinds 0..7 of the left-hand pages.
 void HmiViewTripPageShow(const tGfxTripPage* page, std::uint32_t transition);
 // The left-hand frame's progress bar: filled over ms, or back to empty.
 void HmiViewTripProgressStart(std::uint32_t ms);
 void HmiViewTripProgressReset(void);
+// Prepares the fuel pages' objects (each page entry does it on its first call).
+void HmiViewFuelInit(void);
 void HmiViewFuelEconomyShow(const tGfxFuelEconomyPage* page, std::uint32_t transition);
 void HmiViewFuelHistoryShow(const tGfxFuelHistoryPage* page, std::uint32_t transition);
 void HmiViewFuelAvgSpeedShow(const tGfxFuelAvgSpeedPage* page, std::uint32_t transition);
 void HmiViewFuelProgressStart(std::uint32_t ms);
 void HmiViewFuelProgressReset(void);
+void HmiViewLhsSharedLinesShow(const tGfxLhsSharedLines* lines);
 // Hides the four-line page (the empty left-hand page).
 void HmiViewLhsLinesHide(void);
+// Moves the four-line page's cursor (row 1..4); nothing while another page is shown.
+void HmiViewLhsLinesCursorSet(std::int8_t colour);

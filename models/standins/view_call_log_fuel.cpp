@@ -1,7 +1,7 @@
-// Stand-ins for the trip, fuel-economy and line page units' entry functions.
+#include "view_call_log_fuel.h"
+
 #include <string>
 
-#include "hmi_view_lhs_pages.h"
 #include "standin_format.h"
 #include "standin_record.h"
 
@@ -19,19 +19,9 @@ std::string Frame(const wchar_t* header, const wchar_t* bottom, std::uint32_t up
 
 }  // namespace
 
-void HmiViewTripPageShow(const tGfxTripPage* p, std::uint32_t transition) {
-  if (p == nullptr) return Call("HmiViewTripPageShow", "null, " + Num(transition));
-  Call("HmiViewTripPageShow", "{" + Frame(p->header, p->bottom, p->upArrow, p->downArrow) +
-                                  " distance=" + Text(p->distanceValue, 12) + " distanceUnit=" +
-                                  Text(p->distanceUnit, 13) + " fuel=" + Text(p->fuelValue, 12) +
-                                  " fuelUnit=" + Text(p->fuelUnit, 13) + " time=" + Text(p->tripTime, 25) +
-                                  " layout=" + Num(p->layout) + "}, " + Num(transition));
-}
+namespace hmi_view_calls {
 
-void HmiViewTripProgressStart(std::uint32_t ms) { Call("HmiViewTripProgressStart", Num(ms)); }
-void HmiViewTripProgressReset(void) { Call("HmiViewTripProgressReset"); }
-
-void HmiViewFuelEconomyShow(const tGfxFuelEconomyPage* p, std::uint32_t transition) {
+void FuelEconomyShow(const tGfxFuelEconomyPage* p, std::uint32_t transition) {
   if (p == nullptr) return Call("HmiViewFuelEconomyShow", "null, " + Num(transition));
   Call("HmiViewFuelEconomyShow",
        "{" + Frame(p->header, p->bottom, p->upArrow, p->downArrow) + " average=" + Num(p->average) + " averageUnit=" +
@@ -40,7 +30,7 @@ void HmiViewFuelEconomyShow(const tGfxFuelEconomyPage* p, std::uint32_t transiti
            " scale=" + Num(p->scale) + " layout=" + Num(p->layout) + "}, " + Num(transition));
 }
 
-void HmiViewFuelHistoryShow(const tGfxFuelHistoryPage* p, std::uint32_t transition) {
+void FuelHistoryShow(const tGfxFuelHistoryPage* p, std::uint32_t transition) {
   if (p == nullptr) return Call("HmiViewFuelHistoryShow", "null, " + Num(transition));
   std::string bars;
   for (int i = 0; i < 5; ++i)
@@ -52,13 +42,19 @@ void HmiViewFuelHistoryShow(const tGfxFuelHistoryPage* p, std::uint32_t transiti
            bars + "] layout=" + Num(p->layout) + "}, " + Num(transition));
 }
 
-void HmiViewFuelAvgSpeedShow(const tGfxFuelAvgSpeedPage* p, std::uint32_t transition) {
+void FuelAvgSpeedShow(const tGfxFuelAvgSpeedPage* p, std::uint32_t transition) {
   if (p == nullptr) return Call("HmiViewFuelAvgSpeedShow", "null, " + Num(transition));
   Call("HmiViewFuelAvgSpeedShow", "{" + Frame(p->header, p->bottom, p->upArrow, p->downArrow) +
                                       " value=" + Text(p->value, 12) + " unit=" + Text(p->unit, 13) +
                                       " layout=" + Num(p->layout) + "}, " + Num(transition));
 }
 
-void HmiViewFuelProgressStart(std::uint32_t ms) { Call("HmiViewFuelProgressStart", Num(ms)); }
-void HmiViewFuelProgressReset(void) { Call("HmiViewFuelProgressReset"); }
-void HmiViewLhsLinesHide(void) { Call("HmiViewLhsLinesHide"); }
+void FuelProgressStart(std::uint32_t ms) { Call("HmiViewFuelProgressStart", Num(ms)); }
+void FuelProgressReset(void) { Call("HmiViewFuelProgressReset"); }
+
+void DteSet(const tGfxDte* d) {
+  Call("HmiViewDteSet",
+       d == nullptr ? "null" : "{value=" + Num(d->value) + " state=" + Num(d->state) + " layout=" + Num(d->layout) + "}");
+}
+
+}  // namespace hmi_view_calls
