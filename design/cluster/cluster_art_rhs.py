@@ -21,11 +21,6 @@ def box_of(c):
 # ---------------------------------------------------------------------------
 # Info pop-up
 
-def popup_panel():
-    """A panel a shade lighter than the page under it, with a lit edge."""
-    return art.panel(300, 236, 16, (34, 40, 48), (18, 21, 26), (78, 86, 98))
-
-
 def rule(w, colour):
     return art.bar(w, 2, colour, rad=1)
 
@@ -71,14 +66,14 @@ WAIT_DOTS = 11
 def wait_mark(step, accent):
     """Eleven dots on a circle; the dot of this step is lit, the two before it
     fade behind it."""
-    c = Canvas(48, 48)
+    c = Canvas(40, 40)
     for k in range(WAIT_DOTS):
         a = 360.0 * k / WAIT_DOTS
-        x, y = art.angle_point(24, 24, 17, a)
+        x, y = art.angle_point(20, 20, 15, a)
         age = (step - k) % WAIT_DOTS
         colour = accent if age == 0 else mix(accent, (60, 66, 74), 0.45) if age == 1 else \
             mix(accent, (60, 66, 74), 0.75) if age == 2 else (60, 66, 74)
-        c.fill(sd_circle(x, y, 3.4 if age == 0 else 2.8), (x - 5, y - 5, x + 5, y + 5), colour)
+        c.fill(sd_circle(x, y, 3.0 if age == 0 else 2.4), (x - 5, y - 5, x + 5, y + 5), colour)
     return c
 
 
@@ -139,25 +134,21 @@ def road():
     return c
 
 
-LANE_W, LANE_H = 96, 144
+LANE_W, LANE_H = 80, 144
 
 
 def lane(side, state):
     """A lane marker from the bottom of the area to the horizon; 1 seen, 2 the
-    assist on it, 3 a warning, 4 not seen (a faint outline)."""
+    assist on it, 3 a warning (a lane not seen is not drawn)."""
     c = Canvas(LANE_W, LANE_H)
-    colour = {1: (196, 202, 210), 2: art.GREEN, 3: art.AMBER, 4: (70, 76, 86)}[state]
+    colour = {1: (196, 202, 210), 2: art.GREEN, 3: art.AMBER}[state]
     # Left marker runs from (8, bottom) to (74, top); the right one mirrors it.
-    pts = [(6, LANE_H - 2), (18, LANE_H - 2), (78, 2), (74, 2)]
+    pts = [(4, LANE_H - 2), (16, LANE_H - 2), (76, 2), (72, 2)]
     if side == 'r':
         pts = [(LANE_W - x, y) for x, y in pts]
     shape = sd_polygon(pts)
     if state == 3:
         c.glow(shape, box_of(c), colour, 3.0, 0.4)
-    if state == 4:
-        shape = sd_cut(shape, sd_polygon([(9, LANE_H - 4), (15, LANE_H - 4), (75.5, 4), (74.5, 4)] if side == 'l' else
-                                         [(LANE_W - 9, LANE_H - 4), (LANE_W - 15, LANE_H - 4), (LANE_W - 75.5, 4),
-                                          (LANE_W - 74.5, 4)]))
     c.fill(shape, box_of(c), lambda x, y: mix(colour, mix(colour, (0, 0, 0), 0.55), 1.0 - y / LANE_H))
     return c
 
@@ -293,13 +284,14 @@ def supplement(kind):
 
 
 def spacer(w, h):
-    """A clear picture that gives a centred text the width it is centred on."""
+    """A clear picture that gives a centred text the width it is centred on (one
+    row high: only its width counts)."""
     return Canvas(w, h)
 
 
 def pictures():
     pics = {
-        'ipop_panel': popup_panel(), 'ipop_rule': rule(272, (90, 98, 110)),
+        'ipop_rule': rule(272, (90, 98, 110)),
         'ipop_choice_off': choice(None), 'ipop_progress_track': art.bar(260, 6, (46, 52, 60)),
         'ipop_progress': art.bar(260, 6, (200, 206, 212)),
         'das_road': road(), 'das_car': car(64, 44, (214, 220, 226), (120, 126, 134)),
@@ -311,8 +303,8 @@ def pictures():
         'das_tt_acc_ready': das_icon('acc', GREY), 'das_tt_acc_on': das_icon('acc', art.GREEN),
         'das_tt_lim_ready': das_icon('lim', GREY), 'das_tt_lim_on': das_icon('lim', art.GREEN),
     }
-    for w, h in ((128, 32), (280, 23), (280, 25), (140, 23), (100, 33), (100, 23), (56, 23), (262, 25)):
-        pics['rhsp_spacer_%dx%d' % (w, h)] = spacer(w, h)
+    for w in (128, 280, 140, 100, 56, 262):
+        pics['rhsp_spacer_%d' % w] = spacer(w, 1)
     for k in range(1, 6):
         pics['ipop_icon_%d' % k] = popup_icon(k)
     for k in range(WAIT_DOTS):
@@ -321,7 +313,7 @@ def pictures():
         pics['rhsp_phone_icon_%d' % k] = phone_head_icon(k)
         pics['das_supp_%d' % k] = supplement(k)
     for side in 'lr':
-        for state in (1, 2, 3, 4):
+        for state in (1, 2, 3):
             pics['das_lane_%s%d' % (side, state)] = lane(side, state)
     for kind in (13, 14, 15, 16):
         pics['das_sign_%d' % kind] = sign(kind)

@@ -1,4 +1,5 @@
 // The call log of the cluster, entertainment and navigation units' entries: each writes the call as the
+// The call log of the cluster and warnings units' entries: each writes the call as the
 // logic task made it, one line in the stand-in call log (HMI_STANDIN_LOG), both
 // from the cluster unit itself and from its stand-ins in the unit tests.
 #pragma once
@@ -39,4 +40,17 @@ void EntMessageShow(const tGfxEntMessage* p);
 void EntMessage2Show(const tGfxEntMessage* p);
 void NavGuidanceShow(const tGfxNavGuidance* p);
 void NavCompassShow(const tGfxNavCompass* p);
+// The message-centre warnings unit.
+void WrnMessageHold(const wchar_t lines[3][30]);
+void WrnMessageRelease(void);
+void WrnRttSet(const tGfxRttIcons* icons);
+void WrnFuelStateSet(const tGfxWrnFuelState* state);
+void WrnPopupShow(const tWrnPopupText* p);
+void WrnLines4Show(const tWrnPopupText4* p);
+void WrnIconLinesShow(const tWrnPopupIconText* p);
+void WrnChoiceShow(const tWrnPopupChoice* p);
+void WrnDimmingShow(const tWrnDimming* p);
+void WrnBeltMinderShow(const tGfxRbmWarning* p);
+void WrnHide(void);
+void WrnProgressStart(std::uint32_t durationMs);
 }  // namespace hmi_view_calls

@@ -203,6 +203,35 @@ TEST_F(LhsPagesDesign, EveryBoundNameIsAnAnimationOfTheDesign) {
   EXPECT_EQ(missing, "");
 }
 
+TEST_F(LhsPagesDesign, ListCheckMarkShowsOnlyWithinItsVisibilityAndBarsAndCursorMove) {
+  // Every value the pictures below change is sent again first.
+  const Sends list = Join(Join(Base(0), List(1, 2, 1)), {{L"lhs_popup_progress_continuous_width", 0}});
+  auto picture = [&](const Sends& more) {
+    TearDown();
+    SetUp();
+    send(Join(list, more));
+    return display::latest_picture().rgb;
+  };
+  const std::vector<uint8_t> base = picture({});
+  const std::vector<uint8_t> noCheck = picture({{L"lhs_popup_check_deck", 0}});
+  EXPECT_NE(base, noCheck);
+  // Visibility 3: rows 1 to 3 may carry the check mark, rows 4 and 5 not.
+  EXPECT_NE(picture({{L"lhs_popup_check", 3}}), noCheck);
+  EXPECT_EQ(picture({{L"lhs_popup_check", 4}}), noCheck);
+  EXPECT_EQ(picture({{L"lhs_popup_check_visibility", 0}}), noCheck);
+  // Each segment count and cursor row draws a picture of its own.
+  std::vector<std::vector<uint8_t>> seen = {base};
+  for (int32_t segments = 2; segments <= 5; ++segments)
+    seen.push_back(picture({{L"lhs_popup_progress_segmented", segments}}));
+  for (int32_t row = 2; row <= 5; ++row) seen.push_back(picture({{L"lhs_popup_cursor", row}}));
+  seen.push_back(picture({{L"lhs_popup_progress_deck", 4}, {L"lhs_popup_progress_continuous_width", 118}}));
+  seen.push_back(picture({{L"lhs_popup_progress_deck", 4}, {L"lhs_popup_progress_continuous_width", 236}}));
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    for (std::size_t j = i + 1; j < seen.size(); ++j) EXPECT_NE(seen[i], seen[j]) << i << " " << j;
+  // The pop-up hidden shows the trip page below it again.
+  EXPECT_EQ(picture({{L"lhs_popup_deck", 0}}), picture({{L"lhs_popup_deck", 0}, {L"lhs_popup_cursor", 4}}));
+}
+
 TEST_F(LhsPagesDesign, PagesAndPopupFormsMatchTheirGoldens) {
   const std::vector<std::pair<const char*, Sends>> screens = {
       {"lhs_pages_trip", Join(Base(0), kTrip)},
@@ -210,6 +239,7 @@ TEST_F(LhsPagesDesign, PagesAndPopupFormsMatchTheirGoldens) {
       {"lhs_pages_lines", Join(Base(0), Menu(0))},
       {"lhs_pages_lines_variant1", Join(Base(1), Menu(1))},
       {"lhs_pages_shared", Join(Base(0), kShared)},
+      {"lhs_pages_shared_variant1", Join(Base(1), kShared)},
       {"lhs_pages_popup_list", Join(Base(0), List(2, 2, 3))},
       {"lhs_pages_popup_list_variant1", Join(Base(1), List(1, 4, 140))},
       {"lhs_pages_popup_frame", Join(Base(0), kFrame)},

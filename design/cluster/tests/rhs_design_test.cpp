@@ -205,7 +205,7 @@ TEST_F(RhsDesign, EveryPictureSelectingValueChangesThePicture) {
     cases.push_back({choices, L"inf_pop_bottom_line_1_status", colour});
     cases.push_back({choices, L"inf_pop_bottom_line_2_status", colour});
   }
-  for (int32_t state = 1; state <= 4; ++state) {
+  for (int32_t state = 1; state <= 3; ++state) {
     cases.push_back({das, L"das_lane_left_assist_deck", state});
     cases.push_back({das, L"das_lane_right_assist_deck", state});
   }
