@@ -67,6 +67,7 @@ class RhsUnit : public ::testing::Test, public PlayerFixtureBase {
   ~RhsUnit() override {
     // Nothing of one test may run on into the next one's player.
     HmiViewInfoPopupHide();
+    HmiViewDasHide();
     COLOR_OFFSET = 0;
     cHM_ViewPlayer::getInstance()->setRootView(nullptr);
   }
