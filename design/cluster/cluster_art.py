@@ -758,9 +758,9 @@ def button_hint(colour, kind):
         k = sd_union(sd_capsule(35, 6, 35, 16, 0.9), sd_capsule(35, 11, 40, 6, 0.9), sd_capsule(36, 11, 40, 16, 0.9))
         c.fill(k, (0, 0, 64, 22), colour)
     else:
-        c.fill(sd_polygon([(14, 4), (6, 11), (14, 18)]), (0, 0, 64, 22), colour)
-        c.fill(sd_polygon([(50, 4), (58, 11), (50, 18)]), (0, 0, 64, 22), colour)
-        c.fill(sd_box(32, 11, 10, 1.2), (0, 0, 64, 22), colour)
+        # Compact, at the right end, so that a long header fits beside it.
+        c.fill(sd_polygon([(47, 4), (39, 11), (47, 18)]), (0, 0, 64, 22), colour)
+        c.fill(sd_polygon([(53, 4), (61, 11), (53, 18)]), (0, 0, 64, 22), colour)
     return c
 
 

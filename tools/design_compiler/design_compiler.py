@@ -1181,29 +1181,29 @@ def layout(d):
 
 def build_bank(d):
     """Image bank 0: palettes, raster pixels and pattern images, each at an
-    offset that is a multiple of 64 (the image word is the offset); rasters
-    with the same pixels share one copy."""
+    offset that is a multiple of 64 (the image word is the offset). Pictures
+    with the same bytes share one place: the engine only reads them."""
     bank = bytearray()
+    placed = {}
 
     def put(data):
+        data = bytes(data)
+        if data in placed:
+            return placed[data]
         while len(bank) % 64:
             bank.append(0)
         off = len(bank)
         bank.extend(data)
         if len(bank) > 0x7FFFFF:
             raise SourceError('%s: the image bank exceeds 8 MB' % d.path)
+        placed[data] = off
         return off
 
     for p in d.palettes.values():
         p.image = put(b''.join(bytes((c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF)) for c in p.colours))
-    # Rasters with the same pixels share one copy.
-    placed = {}
     for o in d.rasters:
         if o.type == 12 and o.art is not None:
-            data = bytes(o.art['data'])
-            if data not in placed:
-                placed[data] = put(data)
-            o.art['image'] = placed[data]
+            o.art['image'] = put(o.art['data'])
     for p in d.patterns.values():
         if p.bits is not None:
             p.image = put(b''.join(bytes(255 if (v >> (7 - k)) & 1 else 0 for k in range(8)) for v in p.bits))
