@@ -44,17 +44,23 @@ uint8_t cluster_settings_ln4_shift(int32_t) {
 }
 
 // The two parts of the entertainment source line share 260 pixels, 230 beside
-// a source icon: part 2 gets what part 1 leaves; when part 1 already reaches the
-// limit, it is cut there and part 2 keeps one pixel.
+// a source icon: part 1 is cut at the limit and part 2, 6 pixels behind it,
+// gets what part 1 leaves. A field always shows its first character, so part 2
+// is hidden when less than 16 pixels are left for it (its width then stays 1).
 uint8_t cluster_entertainment_width_limit(int32_t) {
+  constexpr int32_t kGap = 6;
+  constexpr int32_t kLeast = 16;
   const int32_t limit = sceneGetValue(L"entertainment_icon_deck") < 1 ? 260 : 230;
-  const int32_t cursor = sceneGetValue(L"entertainment_source_part1_output_cursor");
-  if (cursor < limit) {
-    sceneSendNamedValue(L"entertainment_source_part2_max_pixel_count", limit - cursor);
-  } else {
-    sceneSendNamedValue(L"entertainment_source_part1_max_pixel_count", limit);
-    sceneSendNamedValue(L"entertainment_source_part2_max_pixel_count", 1);
-  }
+  const int32_t room = limit - sceneGetValue(L"entertainment_source_part1_output_cursor") - kGap;
+  sceneSendNamedValue(L"entertainment_source_part1_max_pixel_count", limit);
+  sceneSendNamedValue(L"entertainment_source_part2_max_pixel_count", room >= kLeast ? room : 1);
+  sceneSendNamedValue(L"ent_src_part2_room", room >= kLeast ? 1 : 0);
+  return 1;
+}
+
+// A cleared part 1 may take all 260 pixels again until its width is known.
+uint8_t cluster_entertainment_part1_reset(int32_t) {
+  sceneSendNamedValue(L"entertainment_source_part1_max_pixel_count", 260);
   return 1;
 }
 

@@ -358,14 +358,16 @@ TEST_F(Dispatch, ClusterWhenFunctions) {
   EXPECT_EQ(sceneGetValue(L"settings_lhs_ln2_shift"), 2);
   EXPECT_EQ(sceneGetValue(L"settings_lhs_ln4_shift"), 2);
 
-  // Entertainment: part 1 reaches the limit beside the icon.
+  // Entertainment: part 1 reaches the limit beside the icon; part 2 stands 6
+  // pixels behind part 1.
   sceneSendNamedValue(L"entertainment_source_part1_output_cursor", 240);
   sceneSendNamedValue(L"entertainment_icon_deck", 1);
   EXPECT_EQ(sceneGetValue(L"entertainment_source_part1_max_pixel_count"), 230);
   EXPECT_EQ(sceneGetValue(L"entertainment_source_part2_max_pixel_count"), 1);
   sceneSendNamedValue(L"entertainment_source_part1_output_cursor", 100);
   sceneSendNamedValue(L"entertainment_icon_deck", 0);
-  EXPECT_EQ(sceneGetValue(L"entertainment_source_part2_max_pixel_count"), 160);
+  EXPECT_EQ(sceneGetValue(L"entertainment_source_part1_max_pixel_count"), 260);
+  EXPECT_EQ(sceneGetValue(L"entertainment_source_part2_max_pixel_count"), 154);
 
   // The restyles send each speed its own value again.
   static std::vector<std::wstring> sent;

@@ -21,6 +21,11 @@ std::string Gauge(const tGfxGauge* g) {
 
 void Call(const char* name, const std::string& args = "") { Record(std::string(name) + "(" + args + ")"); }
 
+std::string Head(const tGfxInfoNav& h) {
+  return "head={" + Num(h.leftArrow) + " " + Num(h.rightArrow) + " " + Num(h.upArrow) + " " + Num(h.downArrow) + " " +
+         Num(h.bottomDeck) + "}";
+}
+
 }  // namespace
 
 namespace hmi_view_calls {
@@ -114,6 +119,51 @@ void AbnormalVoltageScreenSet(std::uint32_t on) {
 
 void NoConfigScreenSet(std::uint32_t on) {
   Call("HmiViewNoConfigScreenSet", Num(on));
+}
+
+// ---- entertainment and navigation pages ----------------------------------------------
+
+void EntSourceShow(const tGfxEntSourcePage* p) {
+  if (p == nullptr) return Call("HmiViewEntSourceShow", "null");
+  Call("HmiViewEntSourceShow", "{" + Head(p->head) + " mode=" + Num(p->mode) + " headline=" + Text(p->headline, 30) +
+                                   " bottom=" + Text(p->bottom, 30) + " icon=" + Num(p->icon) +
+                                   " sourcePart1=" + Text(p->sourcePart1, 30) +
+                                   " sourcePart2=" + Text(p->sourcePart2, 30) + " line=[" + Text(p->line[0], 30) +
+                                   " " + Text(p->line[1], 30) + " " + Text(p->line[2], 30) + " " +
+                                   Text(p->line[3], 30) + "]}");
+}
+
+void EntMenuShow(const tGfxEntertainmentMenu* m) {
+  if (m == nullptr) return Call("HmiViewEntMenuShow", "null");
+  std::string rows;
+  for (const tGfxEntMenuRow& r : m->row)
+    rows += " {" + Text(r.text, 30) + " bands=[" + Text(r.band[0], 30) + " " + Text(r.band[1], 30) + " " +
+            Text(r.band[2], 30) + "] status=" + Num(r.status) + "}";
+  Call("HmiViewEntMenuShow", "{" + Head(m->head) + " headline=" + Text(m->headline, 30) +
+                                 " bottom=" + Text(m->bottom, 30) + " cursorRow=" + Num(m->cursorRow) +
+                                 " bandMark=" + Num(m->bandMark) + " rows=[" + rows + " ]}");
+}
+
+void EntMessageShow(const tGfxEntMessage* p) {
+  Call("HmiViewEntMessageShow", p == nullptr ? "null" : "{" + Head(p->head) + " headline=" + Text(p->headline, 30) + "}");
+}
+
+void EntMessage2Show(const tGfxEntMessage* p) {
+  Call("HmiViewEntMessage2Show",
+       p == nullptr ? "null" : "{" + Head(p->head) + " headline=" + Text(p->headline, 30) + "}");
+}
+
+void NavGuidanceShow(const tGfxNavGuidance* p) {
+  if (p == nullptr) return Call("HmiViewNavGuidanceShow", "null");
+  Call("HmiViewNavGuidanceShow", "{" + Head(p->head) + " street=" + Text(p->street, 30) + " turnIcon=" +
+                                     Num(p->turnIcon) + " barVisible=" + Num(p->barVisible) + " barLevel=" +
+                                     Num(p->barLevel) + " distance=" + Text(p->distance, 10) + " distanceUnit=" +
+                                     Text(p->distanceUnit, 13) + " bottom=" + Text(p->bottom, 30) + "}");
+}
+void NavCompassShow(const tGfxNavCompass* p) {
+  if (p == nullptr) return Call("HmiViewNavCompassShow", "null");
+  Call("HmiViewNavCompassShow",
+       "{" + Head(p->head) + " compassDeck=" + Num(p->compassDeck) + " direction=" + Num(p->direction) + "}");
 }
 
 // The message-centre warnings unit.

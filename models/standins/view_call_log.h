@@ -1,3 +1,4 @@
+// The call log of the cluster, entertainment and navigation units' entries: each writes the call as the
 // The call log of the cluster and warnings units' entries: each writes the call as the
 // logic task made it, one line in the stand-in call log (HMI_STANDIN_LOG), both
 // from the cluster unit itself and from its stand-ins in the unit tests.
@@ -33,6 +34,12 @@ void TelltalesNonFreqUpdate(const tGfxTelltalesNonFreq* t);
 void TextLayoutSet(std::int32_t layout);
 void AbnormalVoltageScreenSet(std::uint32_t on);
 void NoConfigScreenSet(std::uint32_t on);
+void EntSourceShow(const tGfxEntSourcePage* p);
+void EntMenuShow(const tGfxEntertainmentMenu* m);
+void EntMessageShow(const tGfxEntMessage* p);
+void EntMessage2Show(const tGfxEntMessage* p);
+void NavGuidanceShow(const tGfxNavGuidance* p);
+void NavCompassShow(const tGfxNavCompass* p);
 // The message-centre warnings unit.
 void WrnMessageHold(const wchar_t lines[3][30]);
 void WrnMessageRelease(void);

@@ -281,6 +281,19 @@ class Bank(unittest.TestCase):
                         dc.parse(self._write(head + '  raster r id=2 in=g ' + tail + '\n'), art)
                     self.assertIn(reason, str(e.exception))
 
+    def test_rasters_with_the_same_pixels_share_one_copy(self):
+        src = ('window width=100 height=50\n' + SEVEN_FONTS + 'group g id=1\n'
+               '  raster a id=2 in=g place=0,0,1,2 depth=24 art=gradient:#ff0000,#0000ff\n'
+               '  raster b id=3 in=g place=5,0,1,2 depth=24 art=gradient:#ff0000,#0000ff\n'
+               '  raster c id=4 in=g place=9,0,1,2 depth=24 art=gradient:#00ff00,#0000ff\n')
+        d = measured(dc.parse(self._write(src)))
+        dc.layout(d)
+        a, b, c = (d.objects[n].art['image'] for n in 'abc')
+        self.assertEqual(a, b)
+        self.assertNotEqual(a, c)
+        self.assertEqual(d.bank[c:c + 6], bytes((0, 255, 0, 0, 0, 255)))
+        self.assertEqual(len(d.bank), c + 6)
+
     def _write(self, text):
         d = tempfile.mkdtemp()
         self.addCleanup(lambda: __import__('shutil').rmtree(d))
