@@ -97,7 +97,7 @@ TEST_F(SettingsOnTheDesign, AListWithAGreyedRowTheCursorAndItsMarks) {
   HmiViewTextLayoutSet(4);
   HmiViewSettingsListShow(&m, 1);
   frames(80);
-  expect_golden("i28_unit_settings_list");
+  expect_golden("settings_unit_settings_list");
 }
 
 TEST_F(SettingsOnTheDesign, TheInformationAndConfirmForms) {
@@ -107,7 +107,7 @@ TEST_F(SettingsOnTheDesign, TheInformationAndConfirmForms) {
   std::wcscpy(info.line2, L"while waiting");
   HmiViewSettingsSharedLinesShow(&info, 1);
   frames(80);
-  expect_golden("i28_unit_information");
+  expect_golden("settings_unit_information");
 
   tGfxAwdConfirm confirm{};
   std::wcscpy(confirm.header, L"Tyre pressure");
@@ -118,7 +118,7 @@ TEST_F(SettingsOnTheDesign, TheInformationAndConfirmForms) {
   HmiViewAwdSharedLinesShow(&confirm, 0);
   HmiViewAwdProgressStart(2000);
   frames(120);  // 1 s of the 2 s bar
-  expect_golden("i28_unit_confirm");
+  expect_golden("settings_unit_confirm");
 }
 
 TEST_F(SettingsOnTheDesign, TheTestModeCardOverTheReducedTachometer) {
@@ -128,7 +128,7 @@ TEST_F(SettingsOnTheDesign, TheTestModeCardOverTheReducedTachometer) {
   std::wcscpy(lines.line[2], L" ");
   HmiViewEtmLinesShow(&lines);
   frames(60);
-  expect_golden("i28_unit_test_mode");
+  expect_golden("settings_unit_test_mode");
 }
 
 }  // namespace
