@@ -2,7 +2,12 @@
 // recording back end: what they send to which design name, frame by frame.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cwchar>
+#include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +49,15 @@ std::vector<std::wstring> EntNames() {
   return names;
 }
 
+// Every name of the tests, in the order they are numbered from 1.
+std::vector<std::wstring> AllNames() {
+  std::vector<std::wstring> names = EntNames();
+  for (const wchar_t* n : kFrameNames) names.emplace_back(n);
+  for (const wchar_t* n : kNavNames) names.emplace_back(n);
+  for (const wchar_t* n : kClusterNames) names.emplace_back(n);
+  return names;
+}
+
 struct Send {
   uint64_t t;         // ms after the call
   std::string name;
@@ -67,12 +81,8 @@ class Infotainment : public ::testing::Test, public PlayerFixtureBase {
 
  protected:
   Infotainment() {
-    std::vector<std::wstring> names = EntNames();
-    for (const wchar_t* n : kFrameNames) names.emplace_back(n);
-    for (const wchar_t* n : kNavNames) names.emplace_back(n);
-    for (const wchar_t* n : kClusterNames) names.emplace_back(n);
     int32_t index = 1;
-    for (const std::wstring& n : names) {
+    for (const std::wstring& n : AllNames()) {
       port.names[n] = index;
       byIndex[index++] = std::string(n.begin(), n.end());
     }
@@ -462,6 +472,62 @@ TEST_F(Compass, NoDirectionHidesTheLettersAndPutsTheNeedleAtZero) {
     EXPECT_EQ(last(s, "compass"), "0") << none;
     EXPECT_LE(to(s, "compass").back().t, 9u) << none;
   }
+}
+
+// Keeps every name looked up.
+class NamePort : public ViewTestPort {
+ public:
+  int32_t lookupIndex(int32_t connection, const wchar_t* name) override {
+    looked.insert(std::string(name, name + std::wcslen(name)));
+    return ViewTestPort::lookupIndex(connection, name);
+  }
+  std::set<std::string> looked;
+};
+
+// The units' list of bound names (infotainment.names, which the design
+// inventory checks against the design) is exactly what the frame, the
+// entertainment and the navigation units look up beyond what the cluster and
+// the message-centre frame bind by themselves. Last in this file: the units
+// bind once per process, and a whole-program run has bound them by now (CTest
+// runs every case in a process of its own).
+TEST(InfotainmentNames, TheUnitsBindExactlyTheirListedNames) {
+  const char* source = std::getenv("HMI_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::ifstream list(std::string(source) + "/display/hmi_view/screens/infotainment/infotainment.names");
+  ASSERT_TRUE(list.good());
+  std::set<std::string> listed;
+  for (std::string line; std::getline(list, line);) {
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::string name;
+    if (words >> name && name != "unit") listed.insert(name);
+  }
+  NamePort port;
+  // Numbered as the unit tests below number them: the units keep what they bind here.
+  int32_t index = 1;
+  for (const std::wstring& n : AllNames()) port.names[n] = index++;
+  cHM_ViewPort::set(&port);
+  cHM_ViewPlayer* player = cHM_ViewPlayer::getInstance();
+  player->connect();
+  HmiViewVariantSelect();
+  HmiViewClusterInit();
+  HmiViewLhsInit();
+  std::set<std::string> before;
+  before.swap(port.looked);
+  HmiViewEntInit();
+  HmiViewNavInit();
+  const tGfxInfoFrame frame{1, 0, 0, 0, 0, 0, 1, 0, 1, L"", L""};
+  HmiViewInfoFrameUpdate(&frame);
+  player->setRootView(nullptr);
+  cHM_ViewPlayer::destroyInstance();
+  cHM_ViewPort::set(nullptr);
+  if (port.looked.empty()) GTEST_SKIP() << "bound by an earlier case in this process";
+  std::string unlisted, unbound;
+  for (const std::string& n : port.looked)
+    if (listed.count(n) == 0 && before.count(n) == 0) unlisted += " " + n;
+  for (const std::string& n : listed)
+    if (port.looked.count(n) == 0 && before.count(n) == 0) unbound += " " + n;
+  EXPECT_EQ(unlisted, "") << "bound, not in infotainment.names";
+  EXPECT_EQ(unbound, "") << "in infotainment.names, not bound";
 }
 
 }  // namespace

@@ -1,11 +1,76 @@
 // The trip page, the shared three-line page and the four-line page inside the
 // message-centre frame, frame by frame on the recording back end.
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 #include "hmi_view_lhs_pages.h"
+#include "hmi_view_lhs_popup.h"
 #include "lhs_unit_fixture.h"
 
 namespace {
+
+// Keeps every name looked up.
+class NamePort : public ViewTestPort {
+ public:
+  int32_t lookupIndex(int32_t connection, const wchar_t* name) override {
+    looked.insert(std::string(name, name + std::wcslen(name)));
+    return ViewTestPort::lookupIndex(connection, name);
+  }
+  std::set<std::string> looked;
+};
+
+// The unit's list of bound names (lhs_pages.names, which the design inventory
+// checks against the design) is exactly what its pages and the pop-up look up
+// beyond what the cluster and the message-centre frame bind by themselves.
+// First in this program: the units bind once per process.
+TEST(LhsPagesNames, TheUnitBindsExactlyItsListedNames) {
+  const char* source = std::getenv("HMI_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::ifstream list(std::string(source) + "/display/hmi_view/screens/lhs_pages/lhs_pages.names");
+  ASSERT_TRUE(list.good());
+  std::set<std::string> listed;
+  for (std::string line; std::getline(list, line);) {
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::string name;
+    if (words >> name && name != "unit") listed.insert(name);
+  }
+  NamePort port;
+  // Numbered as the fixture numbers them: the units keep what they bind here.
+  int32_t index = 1;
+  for (const wchar_t* n : kLhsNames) port.names[n] = index++;
+  cHM_ViewPort::set(&port);
+  cHM_ViewPlayer* player = cHM_ViewPlayer::getInstance();
+  player->connect();
+  HmiViewVariantSelect();
+  HmiViewClusterInit();
+  HmiViewLhsInit();
+  std::set<std::string> before;
+  before.swap(port.looked);
+  const tGfxTripPage trip{};
+  HmiViewTripPageShow(&trip, 0);
+  const tGfxLhsSharedLines shared{L"", 0, 0, 1, nullptr, nullptr, nullptr};
+  HmiViewLhsSharedLinesShow(&shared);
+  const tGfxLhsLines lines{};
+  HmiViewLhsLinesShow(&lines);
+  HmiViewPopupInit();
+  const tGfxPopupList popup{};
+  HmiViewPopupListShow(&popup, 1);
+  HmiViewPopupListHide();
+  player->setRootView(nullptr);
+  cHM_ViewPlayer::destroyInstance();
+  cHM_ViewPort::set(nullptr);
+  if (port.looked.empty()) GTEST_SKIP() << "bound by an earlier case in this process";
+  std::string unlisted, unbound;
+  for (const std::string& n : port.looked)
+    if (listed.count(n) == 0 && before.count(n) == 0) unlisted += " " + n;
+  for (const std::string& n : listed)
+    if (port.looked.count(n) == 0 && before.count(n) == 0) unbound += " " + n;
+  EXPECT_EQ(unlisted, "") << "bound, not in lhs_pages.names";
+  EXPECT_EQ(unbound, "") << "in lhs_pages.names, not bound";
+}
 
 
 class LhsLines : public LhsUnitFixture {
