@@ -94,6 +94,9 @@ TEST_F(ViewEngine, LookupsOfTheLogicTaskAndTheFramesOfThePlayerShareTheEngine) {
   }
   player->cHM_Thread::stop(true);  // the thread only: the fixture disconnects
   // The last start may come after the thread's last frame; one more frame sends it.
+  // A forwarder started in the frame's own millisecond is sent but runs on until a
+  // later one, so the frame comes a few milliseconds after the last start.
+  usleep(3000);
   player->runCycle();
   EXPECT_TRUE(deck.isStopped());
   EXPECT_GT(level.getValue(), 0);

@@ -4,12 +4,17 @@
 // the belt minder, the wheel torque and the test-mode card.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cwchar>
+#include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "hmi_view_cluster.h"
+#include "hmi_view_lhs_pages.h"
 #include "hm_unit_kit.h"
 #include "view_test_port.h"
 
@@ -93,6 +98,72 @@ class SettingsPages : public ::testing::Test, public PlayerFixtureBase {
   std::map<int32_t, std::string> byIndex;
   uint64_t now = 1000;
 };
+
+// Finds every name, each at an index of its own, and keeps what was looked up.
+class NamePort : public ViewTestPort {
+ public:
+  int32_t lookupIndex(int32_t, const wchar_t* name) override {
+    const std::string n(name, name + std::wcslen(name));
+    looked.insert(n);
+    auto it = index.find(n);
+    if (it == index.end()) it = index.emplace(n, static_cast<int32_t>(index.size()) + 1).first;
+    return it->second;
+  }
+  std::set<std::string> looked;
+  std::map<std::string, int32_t> index;
+};
+
+// The pages' list of bound names (settings.names, which the design inventory
+// checks against the design) is exactly what their entries look up beyond the
+// frame and the shared three-line page.
+TEST(SettingsNames, ThePagesBindExactlyTheirListedNames) {
+  const char* source = std::getenv("HMI_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::ifstream list(std::string(source) + "/display/hmi_view/screens/settings/settings.names");
+  ASSERT_TRUE(list.good());
+  std::set<std::string> listed;
+  for (std::string line; std::getline(list, line);) {
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::string name;
+    if (words >> name && name != "unit") listed.insert(name);
+  }
+  NamePort port;
+  cHM_ViewPort::set(&port);
+  cHM_ViewPlayer* player = cHM_ViewPlayer::getInstance();
+  player->connect();
+  HmiViewVariantSelect();
+  HmiViewClusterInit();
+  HmiViewLhsInit();
+  const tGfxLhsSharedLines shared{L"", 0, 0, 1, nullptr, nullptr, nullptr};
+  HmiViewLhsSharedLinesShow(&shared);
+  // The cluster's layout asks the test-mode page at its start: the page's
+  // names are bound by then.
+  std::set<std::string> before;
+  before.swap(port.looked);
+  const tGfxSettingsMenu menu{};
+  HmiViewSettingsListShow(&menu, 0);
+  const tGfxHeaterTimePage heater{};
+  HmiViewHeaterTimerShow(&heater, 0);
+  const tGfxSpeedOffsetPage offset{};
+  HmiViewSpeedOffsetShow(&offset, 0);
+  const tGfxDriverMonitoring monitoring{};
+  HmiViewDriverMonitoringShow(&monitoring, 0);
+  const tGfxRbmPage belts{};
+  HmiViewRbmShow(&belts, 0);
+  const tGfxAwdTorque torque{};
+  HmiViewAwdShow(&torque, 0);
+  HmiViewEtmIsShown();
+  player->setRootView(nullptr);
+  cHM_ViewPlayer::destroyInstance();
+  cHM_ViewPort::set(nullptr);
+  std::string unlisted, unbound;
+  for (const std::string& n : port.looked)
+    if (listed.count(n) == 0) unlisted += " " + n;
+  for (const std::string& n : listed)
+    if (port.looked.count(n) == 0 && (n.rfind("etm_", 0) != 0 || before.count(n) == 0)) unbound += " " + n;
+  EXPECT_EQ(unlisted, "") << "bound, not in settings.names";
+  EXPECT_EQ(unbound, "") << "in settings.names, not bound";
+}
 
 tGfxSettingsMenu List(std::uint32_t cursor, std::uint32_t greyedMask) {
   tGfxSettingsMenu m{};

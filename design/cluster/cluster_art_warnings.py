@@ -515,19 +515,19 @@ def bar_track():
 def pictures():
     pics = {}
     for v, c in warning_icons().items():
-        pics['i26b_wrn_icon_%d' % v] = c
+        pics['warnings_wrn_icon_%d' % v] = c
     for v, c in rtt_icons().items():
-        pics['i26b_rtt_icon_%d' % v] = c
+        pics['warnings_rtt_icon_%d' % v] = c
     for k in (1, 2, 3):
-        pics['i26b_wrn_panel_%d' % k] = wrn_panel(k)
-        pics['i26b_rbm_seat_%d' % k] = rbm_seat(k)
-    pics['i26b_wrn_bar'] = art.bar(200, 6, (214, 220, 226))
-    pics['i26b_wrn_radio_0'] = radio((206, 212, 218), False)
-    pics['i26b_wrn_radio_1'] = radio((206, 212, 218), True)
+        pics['warnings_wrn_panel_%d' % k] = wrn_panel(k)
+        pics['warnings_rbm_seat_%d' % k] = rbm_seat(k)
+    pics['warnings_wrn_bar'] = art.bar(200, 6, (214, 220, 226))
+    pics['warnings_wrn_radio_0'] = radio((206, 212, 218), False)
+    pics['warnings_wrn_radio_1'] = radio((206, 212, 218), True)
     for v, accent in art.ACCENT.items():
-        pics['i26b_wrn_choice_cursor_v%d' % v] = choice_cursor(accent)
-    pics['i26b_dim_step_on'] = dim_step(True)
-    pics['i26b_dim_step_off'] = dim_step(False)
-    pics['i26b_dim_moon'] = moon((206, 212, 218))
-    pics['i26b_dim_sun'] = small_sun((206, 212, 218))
+        pics['warnings_wrn_choice_cursor_v%d' % v] = choice_cursor(accent)
+    pics['warnings_dim_step_on'] = dim_step(True)
+    pics['warnings_dim_step_off'] = dim_step(False)
+    pics['warnings_dim_moon'] = moon((206, 212, 218))
+    pics['warnings_dim_sun'] = small_sun((206, 212, 218))
     return pics

@@ -16,4 +16,4 @@ def redline_high():
 
 
 def pictures():
-    return {'i20r_tach_redline_high': redline_high()}
+    return {'tach_redline_high': redline_high()}

@@ -230,17 +230,17 @@ TEST_F(SettingsPagesDesign, PagesMatchTheirGoldens) {
   const int32_t belts2[8] = {1, 2, 1, 0, 3, 0, 0, 0};
   const int32_t belts3[8] = {1, 1, 2, 1, 3, 1, 2, 3};
   const std::vector<std::pair<const char*, Sends>> screens = {
-      {"i28_settings_list", Join(Base(0), List(0, L"Locks", kListRows0))},
-      {"i28_settings_list_variant1", Join(Base(1), List(1, L"Driving", kListRows1))},
-      {"i28_settings_message", Join(Base(0), kMessage)},
-      {"i28_heater_timer", Join(Base(0), kHeater)},
-      {"i28_speed_offset", Join(Base(0), kSpeedOffset)},
-      {"i28_driver_monitoring", Join(Base(0), kDriverMonitoring)},
-      {"i28_driver_monitoring_alert", Join(Base(1), kDriverAlert)},
-      {"i28_belt_minder_lhd", Join(Base(0), Belts(1, belts2, 2))},
-      {"i28_belt_minder_rhd", Join(Base(0), Belts(4, belts3, 5))},
-      {"i28_awd_torque", Join(Base(0), kTorque)},
-      {"i28_test_mode", Join(Base(0), kTestMode)},
+      {"settings_list", Join(Base(0), List(0, L"Locks", kListRows0))},
+      {"settings_list_variant1", Join(Base(1), List(1, L"Driving", kListRows1))},
+      {"settings_message", Join(Base(0), kMessage)},
+      {"settings_heater_timer", Join(Base(0), kHeater)},
+      {"settings_speed_offset", Join(Base(0), kSpeedOffset)},
+      {"settings_driver_monitoring", Join(Base(0), kDriverMonitoring)},
+      {"settings_driver_monitoring_alert", Join(Base(1), kDriverAlert)},
+      {"settings_belt_minder_lhd", Join(Base(0), Belts(1, belts2, 2))},
+      {"settings_belt_minder_rhd", Join(Base(0), Belts(4, belts3, 5))},
+      {"settings_awd_torque", Join(Base(0), kTorque)},
+      {"settings_test_mode", Join(Base(0), kTestMode)},
   };
   for (const auto& [golden, sends] : screens) {
     SCOPED_TRACE(golden);

@@ -205,7 +205,7 @@ const std::vector<Screen>& screens() {
   static const std::vector<Screen> kScreens = {
       // Two lines under a red door icon (the lines one row down), danger class,
       // the OK key.
-      {"i26b_icon_two_lines",
+      {"warnings_icon_two_lines",
        Join(frame(2), {{L"lhs_wrn_content_deck", 1, nullptr},
                        {L"lhs_wrn_master_icons_deck", 2, nullptr},
                        {L"lhs_wrn_icons_deck", 65, nullptr},
@@ -216,7 +216,7 @@ const std::vector<Screen>& screens() {
                        {L"lhs_wrn_line_4_text", 0, L" "},
                        {L"lhs_wrn_bottom_deck", 1, nullptr}})},
       // Three lines under an icon, caution class, the display-time bar.
-      {"i26b_icon_three_lines",
+      {"warnings_icon_three_lines",
        Join(frame(1), {{L"lhs_wrn_content_deck", 1, nullptr},
                        {L"lhs_wrn_master_icons_deck", 1, nullptr},
                        {L"lhs_wrn_icons_deck", 10, nullptr},
@@ -228,7 +228,7 @@ const std::vector<Screen>& screens() {
                        {L"lhs_wrn_bottom_deck", 2, nullptr},
                        {L"lhs_wrn_progress_width", 70, nullptr}})},
       // One and three lines without an icon, information class.
-      {"i26b_one_line",
+      {"warnings_one_line",
        Join(frame(3), {{L"lhs_wrn_content_deck", 1, nullptr},
                        {L"lhs_wrn_master_icons_deck", 1, nullptr},
                        {L"lhs_wrn_icons_deck", 0, nullptr},
@@ -238,7 +238,7 @@ const std::vector<Screen>& screens() {
                        {L"lhs_wrn_line_3_text", 0, L" "},
                        {L"lhs_wrn_line_4_text", 0, L" "},
                        {L"lhs_wrn_bottom_deck", 0, nullptr}})},
-      {"i26b_three_lines",
+      {"warnings_three_lines",
        Join(frame(3), {{L"lhs_wrn_content_deck", 1, nullptr},
                        {L"lhs_wrn_master_icons_deck", 1, nullptr},
                        {L"lhs_wrn_icons_deck", 0, nullptr},
@@ -249,10 +249,10 @@ const std::vector<Screen>& screens() {
                        {L"lhs_wrn_line_4_text", 0, L" "},
                        {L"lhs_wrn_bottom_deck", 1, nullptr}})},
       // Four lines without an icon, both variants.
-      {"i26b_four_lines", Join(frame(1), lines4)},
-      {"i26b_four_lines_variant1", Join(Join({{L"variant", 1, nullptr}}, frame(2)), lines4)},
+      {"warnings_four_lines", Join(frame(1), lines4)},
+      {"warnings_four_lines_variant1", Join(Join({{L"variant", 1, nullptr}}, frame(2)), lines4)},
       // The choice: the cursor on line 2, line 1 the chosen setting; both variants.
-      {"i26b_choice",
+      {"warnings_choice",
        Join(frame(3), {{L"lhs_wrn_content_deck", 3, nullptr},
                        {L"lhs_wrn_master_icons_deck", 1, nullptr},
                        {L"lhs_wrn_icons_deck", 25, nullptr},
@@ -268,7 +268,7 @@ const std::vector<Screen>& screens() {
                        {L"lhs_wrn_select_cursor", 2, nullptr},
                        {L"lhs_wrn_bottom_text", 0, L"Press OK to confirm"},
                        {L"lhs_wrn_bottom_deck", 3, nullptr}})},
-      {"i26b_choice_variant1",
+      {"warnings_choice_variant1",
        Join(Join({{L"variant", 1, nullptr}}, frame(3)),
             {{L"lhs_wrn_content_deck", 3, nullptr},
              {L"lhs_wrn_master_icons_deck", 1, nullptr},
@@ -286,7 +286,7 @@ const std::vector<Screen>& screens() {
              {L"lhs_wrn_bottom_text", 0, L"Press OK to confirm"},
              {L"lhs_wrn_bottom_deck", 3, nullptr}})},
       // Dimming: night step 7 of 12, and a day step.
-      {"i26b_dimming_night",
+      {"warnings_dimming_night",
        Join(frame(3), {{L"lhs_wrn_content_deck", 2, nullptr},
                        {L"lhs_wrn_master_icons_deck", 1, nullptr},
                        {L"lhs_wrn_icons_deck", 60, nullptr},
@@ -294,7 +294,7 @@ const std::vector<Screen>& screens() {
                        {L"lhs_dimming_mode", 1, nullptr},
                        {L"lhs_dimming_value", 7, nullptr},
                        {L"lhs_wrn_bottom_deck", 0, nullptr}})},
-      {"i26b_dimming_day_variant1",
+      {"warnings_dimming_day_variant1",
        Join(Join({{L"variant", 1, nullptr}}, frame(3)),
             {{L"lhs_wrn_content_deck", 2, nullptr},
              {L"lhs_wrn_master_icons_deck", 1, nullptr},
@@ -305,7 +305,7 @@ const std::vector<Screen>& screens() {
              {L"lhs_wrn_bottom_deck", 0, nullptr}})},
       // The rear belt minder: two buckled, two unbuckled, one not known, three
       // counted; left-hand drive, then right-hand drive in variant 1.
-      {"i26b_belt_minder",
+      {"warnings_belt_minder",
        Join(frame(3), {{L"lhs_wrn_content_deck", 4, nullptr},
                        {L"lhs_wrn_master_icons_deck", 0, nullptr},
                        {L"lhs_wrn_icons_deck", 0, nullptr},
@@ -321,7 +321,7 @@ const std::vector<Screen>& screens() {
                        {L"lhs_wrn_rbm_r3m_deck", 0, nullptr},
                        {L"lhs_wrn_rbm_r3p_deck", 1, nullptr},
                        {L"lhs_wrn_bottom_deck", 1, nullptr}})},
-      {"i26b_belt_minder_variant1",
+      {"warnings_belt_minder_variant1",
        Join(Join({{L"variant", 1, nullptr}}, frame(1)),
             {{L"lhs_wrn_content_deck", 4, nullptr},
              {L"lhs_wrn_master_icons_deck", 0, nullptr},
@@ -335,7 +335,7 @@ const std::vector<Screen>& screens() {
              {L"lhs_wrn_bottom_deck", 1, nullptr}})},
       // The display telltales: an open door, the washer fluid, a belt count of
       // two and the automatic high beam, beside a full tachometer.
-      {"i26b_telltales",
+      {"warnings_telltales",
        {{L"tachometer_deck", 1, nullptr}, {L"background_visible", 0, nullptr},
         {L"rtt_1_deck", 1, nullptr}, {L"rtt_2_deck", 12, nullptr}, {L"rtt_3_deck", 27, nullptr},
         {L"rtt_4_deck", 23, nullptr}}},
