@@ -475,7 +475,9 @@ int sceneClearRect(SceneTargetContext* ctx, EglGC* gc, uint32_t bgr, const Scene
   const int16_t H = last_row();
   clip_to_display(gc);
   egl_SetFillPattern(gc, 0);
-  egl_SetFillColor(gc, sceneDeviceColor(ctx, bgr));
+  uint32_t colour = sceneDeviceColor(ctx, bgr);
+  if (sceneLayerClearsTransparent(sceneCurrentLayer())) colour = egl_TransparentColor(colour);
+  egl_SetFillColor(gc, colour);
   egl_SetForeground(gc, kEglNoColor);
   egl_SetAlpha(gc, 255);
   return sceneRect(gc, r->x0, clamp16(H - r->y1), r->x1, clamp16(H - r->y0), 1);

@@ -92,7 +92,8 @@ int sceneDrawLabel(SceneTargetContext* ctx, EglGC* gc, const SceneDrawAttrs* a, 
 // scales or rotates). Without a bitmap nothing is drawn.
 int sceneDrawRaster(SceneTargetContext* ctx, EglGC* gc, const SceneDrawAttrs* a, const SceneRaster* r,
                     const SceneTransform* t);
-// Fills the design rectangle with a colour (the clear before a redraw).
+// Fills the design rectangle with a colour (the clear before a redraw); on a
+// layer the design clears transparent, the colour without its opaque bit.
 int sceneClearRect(SceneTargetContext* ctx, EglGC* gc, uint32_t bgr, const SceneRect* r);
 // Copies the rectangle from the drawing buffer to the display buffer when they
 // differ (never in this system).

@@ -12,6 +12,7 @@ HMI_NO_DESIGN extern const int32_t hmi_window_height = 0;
 HMI_NO_DESIGN extern const int32_t hmi_window_xoffset = 0;
 HMI_NO_DESIGN extern const int32_t hmi_window_yoffset = 0;
 HMI_NO_DESIGN uint32_t hmi_window_background = 0;
+HMI_NO_DESIGN extern const uint32_t hmi_window_transparent_layers = 0;
 HMI_NO_DESIGN SceneDynObj hmi_dobjs[1] = {};
 HMI_NO_DESIGN extern const int32_t hmi_dobjs_count = 0;
 HMI_NO_DESIGN SceneStatObj hmi_sobjs[1] = {};

@@ -63,6 +63,10 @@ void sceneObjRect(int16_t kind, int16_t index, SceneRect* out) {
 
 uint32_t sceneWindowBackground() { return hmi_window_background; }
 
+bool sceneLayerClearsTransparent(int16_t layer) {
+  return layer >= 0 && layer < 32 && (hmi_window_transparent_layers >> layer & 1u) != 0;
+}
+
 void sceneWindowSize(int32_t* width, int32_t* height) {
   if (width != nullptr) *width = hmi_window_width;
   if (height != nullptr) *height = hmi_window_height;

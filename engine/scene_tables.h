@@ -40,6 +40,10 @@ extern const int32_t hmi_window_xoffset;
 extern const int32_t hmi_window_yoffset;
 // Colour with which every damage rectangle is cleared before it is redrawn.
 extern uint32_t hmi_window_background;
+// Bit n set: layer n is cleared transparent (the background colour without the
+// opaque bit), so that a layer blended by per-pixel alpha shows the layers
+// below wherever it draws nothing.
+extern const uint32_t hmi_window_transparent_layers;
 
 // ---------------------------------------------------------------------------
 // Objects
@@ -432,6 +436,7 @@ const SceneBrush* sceneSwapBrushTable(const SceneBrush* table, int32_t count);
 // outside its table.
 void sceneObjRect(int16_t kind, int16_t index, SceneRect* out);
 uint32_t sceneWindowBackground();
+bool sceneLayerClearsTransparent(int16_t layer);
 void sceneWindowSize(int32_t* width, int32_t* height);
 // Fills a, b, c, d and the angle from the base row, and tx, ty, px, py from the
 // offset row; offset row -1 (or a base row outside the table) leaves those words

@@ -157,6 +157,11 @@ int egl_ConvertColors(int, const uint32_t* in, int, uint32_t* out, int n) {
   return 0;
 }
 
+uint32_t egl_TransparentColor(uint32_t device) {
+  const bool eightBit = eglGC.layer != nullptr && !eglGC.layer->is16;
+  return eightBit ? device : device & 0x7FFFu;
+}
+
 int egl_GetDisplayDepth() { return eglScreen.depth; }
 
 int egl_GetDrawableInfo(int, int kind, SceneTargetContext* record) {

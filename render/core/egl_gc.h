@@ -59,6 +59,10 @@ int egl_ResetTransform(EglGC* gc);
 int egl_SetClipRect(EglGC* gc, int16_t x0, int16_t y0, int16_t x1, int16_t y1);
 int egl_SetAlpha(EglGC* gc, int16_t alpha);
 int egl_ConvertColors(int display, const uint32_t* in, int unused, uint32_t* out, int n);
+// The device colour with its opaque bit cleared on a 16-bit layer: a pixel that
+// a layer blended by per-pixel alpha does not show. 8-bit layers have no alpha
+// and keep the colour.
+uint32_t egl_TransparentColor(uint32_t device);
 int egl_GetDisplayDepth();
 int egl_GetDrawableInfo(int display, int kind, SceneTargetContext* record);
 int egl_Flush(int display);

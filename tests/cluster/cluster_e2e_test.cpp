@@ -1,6 +1,7 @@
 // The cluster on the real hmi process: the start-up handshake with the view's
 // own welcome sequence, and the pictures of the cluster at rest and while
-// driving (needles, gear, telltales), from the control socket's snapshots.
+// driving (needles, gear, telltales, the infotainment tray under them), from
+// the control socket's snapshots.
 //
 // HMI_UPDATE_GOLDEN=1 writes the golden pictures anew (look at each before
 // keeping it).
@@ -74,6 +75,8 @@ std::uint32_t At(const std::string& png, int x, int y) {
   return static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
 }
 
+std::uint32_t Sum(std::uint32_t rgb) { return (rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF); }
+
 TEST(ClusterEndToEnd, TheFirstInitDataFollowsTheWelcomeAtItsStartValue) {
   Hmi hmi;
   ASSERT_TRUE(hmi.Run());
@@ -130,6 +133,34 @@ TEST(ClusterEndToEnd, RestingClusterThenNeedlesGearAndTelltalesFromTheirFrames) 
   EXPECT_THAT(hmi.Ask("set GEAR_DATA stSysGear_dState=0 stSysGear_pState=1"), StartsWith("ok"));
   hmi.Ask("sleep 800");
   ExpectGolden(hmi.Snapshot("park"), "park");
+}
+
+// The right-hand area on layer 3 lies under layer 5 (telltales, gear letters,
+// odometer): while driving, the infotainment tray shows in the middle of the
+// screen with the lit gear letter and the telltales standing over it.
+TEST(ClusterEndToEnd, WhileDrivingTheInfotainmentTrayShowsUnderTheTelltalesAndGearLetters) {
+  Hmi hmi;
+  ASSERT_TRUE(hmi.Run());
+  REQUIRE_FULL_PROCESS(hmi);
+  ASSERT_TRUE(hmi.Normal()) << hmi.Stdout();
+  // Before the driving phase the right-hand area is empty: dark.
+  const std::string before = hmi.Snapshot("before_tray");
+  EXPECT_LT(Sum(At(before, 650, 250)), 20u);
+  for (const char* command :
+       {"set WELCOME_DATA u8WelcomeState=9", "set GEAR_DATA stSysGear_visible=1 stSysGear_dState=1",
+        "set NON_FREQ_CHANGING_TT_DATA stSysTelltalesNonFreq_lowBeam=1 stSysTelltalesNonFreq_parkBrake=1"})
+    EXPECT_THAT(hmi.Ask(command), StartsWith("ok")) << command;
+  hmi.Ask("sleep 3000");  // the pages' and the driver-assistance area's fades end
+  const std::string tray = hmi.Snapshot("infotainment_tray");
+  ExpectGolden(tray, "infotainment_tray");
+  // The tray's panel in the middle (layer 3), its first row marked in blue.
+  EXPECT_GT(Sum(At(tray, 650, 250)), 40u) << "the panel's ground";
+  EXPECT_GT(At(tray, 700, 145) & 0xFF, 100u) << "the marked row";
+  // Over it (layer 5) the lit D, whose upright crosses the tray's bar, with the
+  // bar beside it, and the low beam telltale above the panel.
+  EXPECT_GT(Sum(At(tray, 620, 314)), 40u) << "the tray's bar beside the D";
+  EXPECT_GT(Sum(At(tray, 628, 314)), 600u) << "the D over the tray's bar";
+  EXPECT_GT(At(tray, 442, 30) >> 8 & 0xFF, 150u) << "the low beam telltale";
 }
 
 }  // namespace

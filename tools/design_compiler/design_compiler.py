@@ -180,6 +180,17 @@ def parse_colour(text, where, what):
     return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF)
 
 
+def parse_layer_list(text, where):
+    """Layers 1 .. 5 separated by commas (empty: none), as a bit mask."""
+    mask = 0
+    for part in text.split(',') if text else []:
+        layer = parse_int(part, where, 'transparent layer', 1, 5)
+        if mask & (1 << layer):
+            where.fail('transparent layer %d is given twice' % layer)
+        mask |= 1 << layer
+    return mask
+
+
 def check_path(text, where, what):
     if not text or not PLAIN_PATH.match(text) or text.startswith('/'):
         where.fail('%s "%s" is not a plain relative ASCII path' % (what, text))
@@ -509,7 +520,8 @@ def parse(path, art_dir=None):
                             height=parse_int(fl.get('height', '422'), where, 'height', 1, I32[1]),
                             xoffset=parse_int(fl.get('xoffset', '0'), where, 'xoffset', *I32),
                             yoffset=parse_int(fl.get('yoffset', '0'), where, 'yoffset', *I32),
-                            background=parse_colour(fl.get('background', '#000000'), where, 'background'))
+                            background=parse_colour(fl.get('background', '#000000'), where, 'background'),
+                            transparent=parse_layer_list(fl.get('transparent', ''), where))
             fl.done()
         elif key == 'font':
             if len(args) != 2 or not args[1][1]:
@@ -1386,7 +1398,8 @@ def emit_tables(d, name, source_name):
           'const int32_t hmi_window_height = %d;' % win['height'],
           'const int32_t hmi_window_xoffset = %d;' % win['xoffset'],
           'const int32_t hmi_window_yoffset = %d;' % win['yoffset'],
-          'uint32_t hmi_window_background = %s;' % colour(win['background']), '']
+          'uint32_t hmi_window_background = %s;' % colour(win['background']),
+          'const uint32_t hmi_window_transparent_layers = 0x%02Xu;' % win.get('transparent', 0), '']
     # Texts that the engine may change in place are writable arrays.
     for k, f in enumerate(d.custS):
         if f['text'] is not None:

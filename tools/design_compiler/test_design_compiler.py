@@ -99,6 +99,30 @@ class Refusals(unittest.TestCase):
             rc, err = compile_text(HEAD + 'anim a\n  state g\n    at 0\n    at 131071\n', d)
             self.assertEqual((rc, err), (0, ''))
 
+    def test_transparent_layers_of_the_window(self):
+        # (window words, mask in the tables or None, reason of a refusal)
+        cases = [
+            ('', 0x00, None),
+            (' transparent=5', 0x20, None),
+            (' transparent=2,5', 0x24, None),
+            (' transparent=0', None, 'transparent layer 0 does not fit its field (1 .. 5)'),
+            (' transparent=6', None, 'transparent layer 6 does not fit'),
+            (' transparent=5,5', None, 'transparent layer 5 is given twice'),
+            (' transparent=top', None, 'transparent layer must be a whole number'),
+        ]
+        for words, mask, reason in cases:
+            with self.subTest(words), tempfile.TemporaryDirectory() as d:
+                source = HEAD.replace('window width=100 height=50', 'window width=100 height=50' + words)
+                rc, err = compile_text(source, d)
+                if mask is None:
+                    self.assertEqual(rc, 1)
+                    self.assertIn('src.design:1: ', err)
+                    self.assertIn(reason, err)
+                    continue
+                self.assertEqual((rc, err), (0, ''))
+                with open(os.path.join(d, 'gen', 'hmi_design_tables.cpp'), encoding='utf-8') as f:
+                    self.assertIn('const uint32_t hmi_window_transparent_layers = 0x%02Xu;' % mask, f.read())
+
 
 class Includes(unittest.TestCase):
     def write(self, d, name, text):

@@ -40,6 +40,7 @@ cHm_ClusterView::cHm_ClusterView(uint64_t fade, bool visible)
       mTrayModes(1, 1, true),
       mTrayMode{{1, 1, false}, {1, 1, false}, {1, 1, false}},
       mEmpty(1, 1, true),
+      mLayer5Alpha(5, 1, 1, true),
       mLayer5(5, 1, 1, true),
       mTelltales(1, 1, true),
       mTelltale{{1, 1, false}, {1, 1, false}, {1, 1, false}, {1, 1, false}, {1, 1, false}, {1, 1, false},
@@ -82,6 +83,7 @@ cHm_ClusterView::cHm_ClusterView(uint64_t fade, bool visible)
   mInfotainment.addChild(&mEmpty);
   // The empty view's second link, under the tray, has no output and no
   // children: the tree keeps it only under the infotainment select.
+  addChild(&mLayer5Alpha);
   addChild(&mLayer5);
   mLayer5.addChild(&mTelltales);
   for (cHm_SceneView& t : mTelltale) mTelltales.addChild(&t);

@@ -1,7 +1,8 @@
 // The cluster screen's view tree: one node per area of the design (gauges,
 // telltales, odometer, compass, outside temperature, message-centre areas,
 // infotainment tab and tray, background) and the views of the display layers
-// 0, 2, 3, 4 and 5. Its operations switch the cluster between the start-up and
+// 0, 2, 3, 4 and 5, layer 5 blended by per-pixel alpha over the others while
+// the tree shows. Its operations switch the cluster between the start-up and
 // the normal screen and pick the infotainment form.
 #pragma once
 
@@ -76,6 +77,8 @@ class cHm_ClusterView : public cHm_ClassicView {
   cHm_SelectView mTrayModes;
   cHm_SceneStateView mTrayMode[3];
   cHm_ClassicView mEmpty;
+  // Blends layer 5 by per-pixel alpha while the cluster shows.
+  cHm_SceneLayerAlphaView mLayer5Alpha;
   cHm_SceneLayerView mLayer5;
   cHm_ClassicView mTelltales;
   cHm_SceneView mTelltale[kTelltales];

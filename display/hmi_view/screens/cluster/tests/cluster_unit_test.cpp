@@ -2,6 +2,7 @@
 // indicator, the welcome sequence and the cluster modes, frame by frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -415,7 +416,7 @@ class ClusterTree : public ::testing::Test {
     player->setRootView(&tree);
     tree.bindSceneNames();
     frame();
-    port.take();
+    firstFrame = port.take();
   }
   ~ClusterTree() override {
     player->setRootView(nullptr);
@@ -449,7 +450,42 @@ class ClusterTree : public ::testing::Test {
   cHM_ViewPlayer* player = nullptr;
   cHm_ClusterView tree{1, true};
   uint64_t now = 1000;
+  std::vector<std::string> firstFrame;
 };
+
+std::vector<std::string> Layer5(const std::vector<std::string>& calls) {
+  std::vector<std::string> out;
+  for (const std::string& c : calls)
+    if (c.rfind("layer 5 ", 0) == 0) out.push_back(c);
+  return out;
+}
+
+// Layer 5 lies over layer 3's infotainment frame: the display blends it by
+// per-pixel alpha from the tree's first frame, whichever screen shows, and
+// takes it as opaque again only when the whole tree goes.
+TEST_F(ClusterTree, Layer5IsBlendedByPerPixelAlphaWhileTheTreeShows) {
+  EXPECT_EQ(Layer5(firstFrame), (std::vector<std::string>{"layer 5 alpha layer 1", "layer 5 update 2", "layer 5 show 1",
+                                                           "layer 5 alpha 255", "layer 5 update 2"}));
+  std::vector<std::pair<uint64_t, std::string>> sends;
+  // The fault screens hide layer 5 itself; the blending stays.
+  tree.hideLayer5(0);
+  layers(40, sends);
+  tree.showLayer5(0);
+  tree.showStartup(0, false);
+  tree.showNormal(0, false);
+  layers(40, sends);
+  std::vector<std::string> lines;
+  for (const auto& [t, line] : sends) lines.push_back(line);
+  EXPECT_EQ(Layer5(lines), (std::vector<std::string>{"layer 5 show 0", "layer 5 update 2", "layer 5 show 1",
+                                                      "layer 5 alpha 255", "layer 5 update 2"}));
+  tree.hide(0);
+  sends.clear();
+  layers(40, sends);
+  lines.clear();
+  for (const auto& [t, line] : sends) lines.push_back(line);
+  const std::vector<std::string> gone = Layer5(lines);
+  EXPECT_NE(std::find(gone.begin(), gone.end(), "layer 5 alpha layer 0"), gone.end());
+}
 
 TEST_F(ClusterTree, AnimatedStartupHidesTheGaugesThenFadesTheGaugeLayersOutAndIn) {
   // With the welcome 2013 ms away: the gauges go 1000 ms before it, the gauge
