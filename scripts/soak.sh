@@ -4,7 +4,8 @@
 # one record of its resources every HMI_SOAK_EVERY seconds (default 3600) to
 # build/soak/records.tsv, and judges them at the end: exit status 0 passed,
 # 1 failed, 2 could not run. Everything of the run (hmi's output, trace,
-# snapshots, records) stays in HMI_SOAK_DIR (default build/soak).
+# snapshots, records) stays in HMI_SOAK_DIR (default build/soak); hmi runs
+# with HMI_NO_REALTIME=1.
 #
 #   scripts/soak.sh [HOURS]
 set -euo pipefail
@@ -17,4 +18,4 @@ esac
 [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target hmi
 exec python3 tests/soak/soak.py run --build build --out "${HMI_SOAK_DIR:-build/soak}" \
-  --hours "$hours" --every "${HMI_SOAK_EVERY:-3600}"
+  --hours "$hours" --every "${HMI_SOAK_EVERY:-3600}" --no-realtime
