@@ -42,7 +42,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # The figures of one record, in the order of the records file's columns.
 FIELDS = [
     "t_s",            # seconds of drive time since the start-up completed
-    "alive",          # 1 while hmi runs
+    "alive",          # 1 while hmi runs and answers on its control socket
     "rss_kb",         # resident memory (VmRSS)
     "rss_peak_kb",    # its peak since the start, sampled every second
     "vram_bytes",     # video memory in use (blocks of the physical arena)
@@ -135,7 +135,7 @@ def judge(records, warmup_s, ended_early=None, memory_growth=None):
         return failures + ["no records"]
     last = records[-1]
     if any(r["alive"] != 1 for r in records):
-        failures.append("hmi was not running at %d s" % next(r["t_s"] for r in records if r["alive"] != 1))
+        failures.append("hmi was not running or not answering at %d s" % next(r["t_s"] for r in records if r["alive"] != 1))
     live = [r for r in records if r["alive"] == 1]
     for name, what in (("faults", "device-model faults"), ("micro_dropped", "frames given up by the vehicle micro"),
                        ("os_refused", "messages refused by a full queue"), ("failed_lines", "FAILED lines"),
@@ -201,13 +201,15 @@ def limits_text(warmup_s, memory_growth=None):
 # ---- running hmi --------------------------------------------------------------------------
 
 class Control:
-    """One connection to the control socket: a command, its one-line reply."""
+    """One connection to the control socket: a command, its one-line reply.
+    A reply that takes longer than reply_s (hmi hangs) raises socket.timeout."""
 
-    def __init__(self, path, timeout_s=60):
+    def __init__(self, path, timeout_s=60, reply_s=90):
         deadline = time.monotonic() + timeout_s
         while True:
             try:
                 self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                self.sock.settimeout(reply_s)
                 self.sock.connect(path)
                 break
             except OSError:
@@ -438,7 +440,7 @@ class Soak:
         if not reply.startswith("ok"):
             self.say("the start-up did not complete: " + reply)
             return 2
-        status = Control(self.socket)
+        status = Control(self.socket, reply_s=30)
         with open(self.records_path, "w") as rec:
             rec.write("\t".join(FIELDS) + "\n")
             start = time.monotonic()
