@@ -103,6 +103,7 @@ struct State {
   unsigned generation = 0;  // counts resets
   bool shutting_down = false;
   unsigned faults[OS_HOST_FAIL_TIMER_CREATE + 1] = {};
+  uint64_t refused_full = 0;  // messages refused by a full queue
   pthread_cond_t start_cond;
   pthread_cond_t timer_cond;  // on the monotonic clock
   bool timer_thread_running = false;
@@ -379,7 +380,11 @@ uint32_t os_message_queue_send(uint32_t queue_id, const void* message) {
   const size_t length = 4 * (2 + static_cast<size_t>(words));
   Guard g;
   std::shared_ptr<Queue> queue = find(st().queues, queue_id);
-  if (!queue || queue->messages.size() >= queue->capacity || inject(OS_HOST_FAIL_QUEUE_SEND)) return 0;
+  if (queue && queue->messages.size() >= queue->capacity) {
+    ++st().refused_full;
+    return 0;
+  }
+  if (!queue || inject(OS_HOST_FAIL_QUEUE_SEND)) return 0;
   Message& m = queue->messages.emplace_back();
   m.length = static_cast<uint16_t>(length);
   memcpy(m.bytes, message, length);
@@ -560,6 +565,7 @@ void os_host_reset(void) {
   ++s.generation;
   pthread_cond_broadcast(&s.start_cond);
   for (unsigned& n : s.faults) n = 0;
+  s.refused_full = 0;
 }
 
 void os_host_fail_next(enum os_host_fault fault) {
@@ -606,6 +612,18 @@ uint32_t os_host_queue_depth(uint32_t queue_id) {
   Guard g;
   std::shared_ptr<Queue> queue = find(st().queues, queue_id);
   return queue ? static_cast<uint32_t>(queue->messages.size()) : 0;
+}
+
+uint32_t os_host_queued_total(void) {
+  Guard g;
+  size_t total = 0;
+  for (const auto& [id, queue] : st().queues) total += queue->messages.size();
+  return static_cast<uint32_t>(total);
+}
+
+uint64_t os_host_queue_refusals(void) {
+  Guard g;
+  return st().refused_full;
 }
 
 uint32_t os_host_started(void) {

@@ -116,6 +116,11 @@ uint32_t os_host_task_running(uint32_t task);
 uint32_t os_host_pending_events(uint32_t task);
 // Messages waiting in the queue.
 uint32_t os_host_queue_depth(uint32_t queue);
+// Messages waiting in all queues together.
+uint32_t os_host_queued_total(void);
+// Messages refused because their queue was full (not counting injected
+// failures), since the start or the last os_host_reset.
+uint64_t os_host_queue_refusals(void);
 // 1 once os_start has run its tasks.
 uint32_t os_host_started(void);
 

@@ -200,6 +200,7 @@ TEST_F(Osal, AFullQueueRefusesWithoutBlocking) {
   };
   const Case cases[] = {{768, 768}, {4, OS_QUEUE_MIN_DEPTH}};
   int n = 0;
+  uint32_t waiting = 0;
   for (const Case& c : cases) {
     const uint32_t q = os_message_queue_create(("Q" + std::to_string(n++)).c_str(), owner, c.depth_arg, 4);
     Msg m = make_msg(1, 0, 110);
@@ -211,7 +212,20 @@ TEST_F(Osal, AFullQueueRefusesWithoutBlocking) {
     std::array<uint8_t, OS_QUEUE_MESSAGE_MAX> buf;
     ASSERT_EQ(os_message_queue_get(q, buf.data()), 1u);
     EXPECT_EQ(os_message_queue_send(q, &m), 1u) << "room again after a get";
+    waiting += c.holds;
   }
+  // The host's counts: every refusal of a full queue, and what waits in all.
+  EXPECT_EQ(os_host_queue_refusals(), 2u);
+  EXPECT_EQ(os_host_queued_total(), waiting);
+  // An injected failure is no refusal of a full queue.
+  const uint32_t spare = os_message_queue_create("Q_spare", owner, 0, 4);
+  os_host_fail_next(OS_HOST_FAIL_QUEUE_SEND);
+  Msg m = make_msg(1, 0, 110);
+  EXPECT_EQ(os_message_queue_send(spare, &m), 0u);
+  EXPECT_EQ(os_host_queue_refusals(), 2u);
+  os_host_reset();
+  EXPECT_EQ(os_host_queue_refusals(), 0u);
+  EXPECT_EQ(os_host_queued_total(), 0u);
 }
 
 TEST_F(Osal, MutexesWorkFromAnyThreadAndOnlyTheOwnerUnlocks) {

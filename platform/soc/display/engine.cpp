@@ -1,6 +1,7 @@
 #include "soc/display/engine.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -959,9 +960,108 @@ inline void sample_fast(const Texture& tex, int64_t u, int64_t v, uint32_t& c, u
                static_cast<int>((vs & 0xFFFF) >> 8), tex.alpha, c, a);
 }
 
+// Whether the host's CPU runs AVX2 code.
+bool have_avx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+
+// The five-bit channel sums of the samples at ua and ub in the two 128-bit
+// lanes, weighed by the lanes of w8 that `which` picks.
+__attribute__((target("avx2"))) inline __m256i bilinear_pair5(const uint64_t* col, int64_t ua, int64_t ub, __m256i w8,
+                                                              __m256i which, __m256i interleave, __m256i bias) {
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + (ua >> 16)));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + (ub >> 16)));
+  const __m256i v = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1), interleave);
+  const __m256i w = _mm256_permutevar8x32_epi32(w8, which);
+  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(v, w), bias), 19);
+}
+
+// The opaque 1555 samples at us, us + du, ... of a bilinear row taken from one
+// row pair's column sums (see texture_row), eight at a time with AVX2: the
+// same sums and the same pixels as the four-at-a-time SSE2 loop there. Writes
+// the first m - m % 8 samples to out and returns their number.
+__attribute__((target("avx2"))) int bilinear_row5_avx2(uint8_t* out, const uint64_t* col, int64_t us, int64_t du,
+                                                      int m) {
+  // Within each 128-bit lane: the column pair (Va.b Va.g Va.r Va.a | Vb.b ...)
+  // interleaved as (Va.b Vb.b Va.g Vb.g ...), the layout of one multiply-add
+  // with (256 - fu, fu).
+  const __m256i interleave = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,  //
+                                              0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+  const __m256i bias = _mm256_set1_epi32(32768 * 257);
+  const __m256i place = _mm256_set_epi16(0, 1024, 32, 1, 0, 1024, 32, 1, 0, 1024, 32, 1, 0, 1024, 32, 1);
+  const __m256i ones = _mm256_set1_epi16(1);
+  const __m256i step8 = _mm256_set1_epi32(static_cast<int32_t>(8 * du));
+  __m256i f8 = _mm256_setr_epi32(static_cast<int32_t>(us), static_cast<int32_t>(us + du),
+                                 static_cast<int32_t>(us + 2 * du), static_cast<int32_t>(us + 3 * du),
+                                 static_cast<int32_t>(us + 4 * du), static_cast<int32_t>(us + 5 * du),
+                                 static_cast<int32_t>(us + 6 * du), static_cast<int32_t>(us + 7 * du));
+  const __m256i which[4] = {_mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4), _mm256_setr_epi32(1, 1, 1, 1, 5, 5, 5, 5),
+                            _mm256_setr_epi32(2, 2, 2, 2, 6, 6, 6, 6), _mm256_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7)};
+  int k = 0;
+  for (; k + 8 <= m; k += 8, us += 8 * du) {
+    const __m256i fu = _mm256_srli_epi32(_mm256_slli_epi32(f8, 16), 24);
+    const __m256i w8 = _mm256_or_si256(_mm256_slli_epi32(fu, 16), _mm256_sub_epi32(_mm256_set1_epi32(256), fu));
+    f8 = _mm256_add_epi32(f8, step8);
+    // Samples k and k + 4 in the two lanes of s[k].
+    const __m256i s0 = bilinear_pair5(col, us, us + 4 * du, w8, which[0], interleave, bias);
+    const __m256i s1 = bilinear_pair5(col, us + du, us + 5 * du, w8, which[1], interleave, bias);
+    const __m256i s2 = bilinear_pair5(col, us + 2 * du, us + 6 * du, w8, which[2], interleave, bias);
+    const __m256i s3 = bilinear_pair5(col, us + 3 * du, us + 7 * du, w8, which[3], interleave, bias);
+    // Each pixel's five-bit channels put in place and added as in the SSE2
+    // loop: lane 0 ends with pixels 0-3, lane 1 with pixels 4-7.
+    const __m256i h0 = _mm256_madd_epi16(_mm256_packs_epi32(s0, s1), place);
+    const __m256i h1 = _mm256_madd_epi16(_mm256_packs_epi32(s2, s3), place);
+    const __m256i c = _mm256_madd_epi16(_mm256_packs_epi32(h0, h1), ones);
+    const __m128i c16 = _mm_packs_epi32(_mm256_castsi256_si128(c), _mm256_extracti128_si256(c, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k * 2), _mm_or_si128(c16, _mm_set1_epi16(-32768)));
+  }
+  return k;
+}
+
+// The first n - n % 8 of n 1555 texels at src widened to 0xAARRGGBB at out,
+// as widen1555 widens them, eight at a time with AVX2; returns their number.
+__attribute__((target("avx2"))) int widen_row_avx2(uint32_t* out, const uint8_t* src, bool alpha, int n) {
+  const __m256i c31 = _mm256_set1_epi32(31);
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * x)));
+    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(v, 10), c31), g = _mm256_and_si256(_mm256_srli_epi32(v, 5), c31);
+    const __m256i b = _mm256_and_si256(v, c31);
+    const __m256i a = alpha ? _mm256_slli_epi32(_mm256_srai_epi32(_mm256_slli_epi32(v, 16), 31), 24)
+                            : _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i rw = _mm256_or_si256(_mm256_slli_epi32(r, 3), _mm256_srli_epi32(r, 2));
+    const __m256i gw = _mm256_or_si256(_mm256_slli_epi32(g, 3), _mm256_srli_epi32(g, 2));
+    const __m256i bw = _mm256_or_si256(_mm256_slli_epi32(b, 3), _mm256_srli_epi32(b, 2));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                        _mm256_or_si256(_mm256_or_si256(a, _mm256_slli_epi32(rw, 16)),
+                                        _mm256_or_si256(_mm256_slli_epi32(gw, 8), bw)));
+  }
+  return x;
+}
+
+// The column sums of the first n - n % 4 of n columns of two rows of
+// 0xAARRGGBB texels, as column_sums gives them, four at a time with AVX2;
+// returns their number.
+__attribute__((target("avx2"))) int column_sums32_avx2(const uint8_t* r0, const uint8_t* r1, bool alpha, int fv, int n,
+                                                      uint64_t* out) {
+  const __m128i opaque = _mm_set1_epi32(alpha ? 0 : static_cast<int>(0xFF000000u));
+  const __m256i vt = _mm256_set1_epi16(static_cast<int16_t>(256 - fv)), vb = _mm256_set1_epi16(static_cast<int16_t>(fv));
+  const __m256i flip = _mm256_set1_epi16(-32768);
+  int x = 0;
+  for (; x + 4 <= n; x += 4) {
+    const __m256i t = _mm256_cvtepu8_epi16(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + 4 * x)), opaque));
+    const __m256i b = _mm256_cvtepu8_epi16(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + 4 * x)), opaque));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                        _mm256_xor_si256(_mm256_add_epi16(_mm256_mullo_epi16(t, vt), _mm256_mullo_epi16(b, vb)), flip));
+  }
+  return x;
+}
+
 // Texel columns of one texture row pair blended vertically, one word each
 // (see texture_row).
-void column_sums(const uint8_t* r0, const uint8_t* r1, int bpp, bool alpha, int fv, int n, uint64_t* out);
+// With avx2 the rows of 32-bit texels take the AVX2 loop.
+void column_sums(const uint8_t* r0, const uint8_t* r1, int bpp, bool alpha, int fv, int n, uint64_t* out, bool avx2);
 
 // Scratch rows of sampled texels and their alphas, blended after sampling.
 struct Scratch {
@@ -978,6 +1078,7 @@ struct Scratch {
   // left edge) reuse it.
   int64_t u = INT64_MIN, du = 0;
   int n = -1, k0 = 0, k1 = 0;
+  bool avx2 = false;  // the AVX2 loops may run
 };
 
 // m texels of one texture row at out, the nearest to u, u + du, ...; all
@@ -1112,15 +1213,15 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
         if (sc.wy[y & 1] == y) continue;
         sc.wy[y & 1] = y;
         const uint8_t* src = r == 0 ? r0 : r1;
-        int x = 0;
+        int x = sc.avx2 ? widen_row_avx2(w, src, tex.alpha, real) : 0;
         for (; x + 4 <= real; x += 4)
           _mm_storeu_si128(reinterpret_cast<__m128i*>(w + x),
                            widen1555(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 2 * x)), tex.alpha));
         for (; x < real; ++x) w[x] = argb<2>(load(src + 2 * x, 2), tex.alpha);
       }
-      column_sums(wide[0], wide[1], 4, true, fv, real, first);
+      column_sums(wide[0], wide[1], 4, true, fv, real, first, sc.avx2);
     } else {
-      column_sums(r0, r1, B, tex.alpha, fv, real, first);
+      column_sums(r0, r1, B, tex.alpha, fv, real, first, sc.avx2);
     }
     if (x0 < c0) sums[0] = sums[1];
     if (x1 > c1) sums[cols - 1] = sums[cols - 2];
@@ -1155,6 +1256,12 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
     };
     int64_t uk = us;
     int k = 0;
+    if constexpr (B == 2) {
+      if (!alphas && sc.avx2) {
+        k = bilinear_row5_avx2(out, col, uk, du, m);
+        uk += k * du;
+      }
+    }
     __m128i f4 = _mm_set_epi32(static_cast<int32_t>(uk + 3 * du), static_cast<int32_t>(uk + 2 * du),
                                static_cast<int32_t>(uk + du), static_cast<int32_t>(uk));
     const __m128i step4 = _mm_set1_epi32(static_cast<int32_t>(4 * du));
@@ -1240,8 +1347,8 @@ inline void split(uint64_t* out, __m128i v) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_xor_si128(v, _mm_set1_epi16(-32768)));
 }
 
-void column_sums(const uint8_t* r0, const uint8_t* r1, int bpp, bool alpha, int fv, int n, uint64_t* out) {
-  int x = 0;
+void column_sums(const uint8_t* r0, const uint8_t* r1, int bpp, bool alpha, int fv, int n, uint64_t* out, bool avx2) {
+  int x = bpp == 4 && avx2 ? column_sums32_avx2(r0, r1, alpha, fv, n, out) : 0;
   const uint64_t wt = static_cast<uint64_t>(256 - fv), wb = static_cast<uint64_t>(fv);
   if (bpp == 4) {
     const __m128i zero = _mm_setzero_si128();
@@ -1501,6 +1608,7 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
                    uint64_t(tex.v1 - tex.v0) * tex.pitch + uint64_t(tex.tw) * t.bpp);
   if (tex.mem == nullptr) return fault("texture outside video memory (0x%08X)", phys32(regs_[kRegTexAddr]));
   Scratch sc{texels_, alphas_, columns_, widened_};
+  sc.avx2 = wide_ && have_avx2();
   const bool fast = !reference_ && !overlaps(base, extent(box, t.pitch, t.bpp), tex.mem, tex.extent());
   if (fast && (!blended || (!tex.alpha && t.bpp > 1)) && !tex.bilinear && lstep == 0 && rstep == 0 &&
       m[1] == 0x10000 && m[2] == 0 && m[4] == 0 && m[5] == 0x10000) {
@@ -1788,6 +1896,7 @@ bool DrawingEngine::exec_primitive() {
   const bool blended = regs_[kRegSource] & 0x80;
   const unsigned alpha = blended ? (regs_[kRegAlpha] & 0xFF) : 255;
   Scratch sc{texels_, alphas_, columns_, widened_};
+  sc.avx2 = wide_ && have_avx2();
   // u and v are the barycentric mix of the corners' coordinates, (w0 U0 + w1
   // U1 + w2 U2) / area rounded; along a row each weight grows by its edge's
   // a x 256.

@@ -171,6 +171,9 @@ class DrawingEngine {
   // Draws every pixel through the plain per-pixel paths instead of the row
   // and span fast paths (same pixels, much slower); for comparison tests.
   void set_reference_paths(bool on) { reference_ = on; }
+  // Lets the fast paths use AVX2 loops where the CPU has them (the default);
+  // off: their SSE2 loops only (the same pixels). For comparison tests.
+  void set_wide_vectors(bool on) { wide_ = on; }
 
   uint32_t reg(uint32_t r) const { return r < regs_.size() ? regs_[r] : 0; }
   const std::string& last_fault() const { return last_fault_; }
@@ -194,6 +197,7 @@ class DrawingEngine {
   std::vector<uint32_t> regs_;
   std::mutex* bus_ = nullptr;
   bool reference_ = false;
+  bool wide_ = true;
   std::string last_fault_;
   uint64_t lists_ = 0;
   uint32_t list_ = 0, word_ = 0;

@@ -209,8 +209,9 @@ TEST(EnginePaths, FastPathsDrawTheReferencePixelsAndNothingElse) {
   Random r(20261226);
   Sources s(r);
   VideoBlock list(64 * 1024);
-  DrawingEngine fast, reference;
+  DrawingEngine fast, narrow, reference;
   reference.set_reference_paths(true);
+  narrow.set_wide_vectors(false);  // the SSE2 loops of the fast paths, wherever AVX2 runs
   for (int iter = 0; iter < 4000; ++iter) {
     Shape z;
     const int f = r(0, 2);
@@ -222,19 +223,24 @@ TEST(EnginePaths, FastPathsDrawTheReferencePixelsAndNothingElse) {
     const int misalign = r.chance(10) ? r(1, 3) : 0;  // targets need not be aligned
     // Room after the guard rows for sources placed in the block.
     const size_t bytes = size_t(z.pitch) * (z.h + kGuardRows) * z.bpp + 2 * kGuardBytes + 32 * 1024;
-    VideoBlock a(bytes), b(bytes);
+    VideoBlock a(bytes), b(bytes), c(bytes);
     for (size_t i = 0; i < bytes; ++i) a.data()[i] = static_cast<uint8_t>(r.word());
     std::memcpy(b.data(), a.data(), bytes);
+    std::memcpy(c.data(), a.data(), bytes);
     const std::vector<uint8_t> before(a.data(), a.data() + bytes);
     bool clipped_inside = false;
     const std::vector<uint32_t> words = random_list(r, s, z, clipped_inside);
     const uint32_t off = kGuardBytes + misalign;
     const bool ok_fast = run_on(fast, list, words, a.phys() + off);
     const bool ok_ref = run_on(reference, list, words, b.phys() + off);
+    const bool ok_narrow = run_on(narrow, list, words, c.phys() + off);
     ASSERT_EQ(ok_fast, ok_ref) << "list " << iter << ": " << fast.last_fault() << " / " << reference.last_fault();
+    ASSERT_EQ(ok_narrow, ok_ref) << "list " << iter << ": " << narrow.last_fault() << " / " << reference.last_fault();
     ASSERT_EQ(fast.last_fault(), reference.last_fault()) << "list " << iter;
     for (size_t i = 0; i < bytes; ++i) {
       ASSERT_EQ(a.data()[i], b.data()[i]) << "list " << iter << ": byte " << i
+                                          << " (pixel " << (int64_t(i) - off) / z.bpp << ")" << describe(z, words);
+      ASSERT_EQ(c.data()[i], b.data()[i]) << "list " << iter << " without AVX2: byte " << i
                                           << " (pixel " << (int64_t(i) - off) / z.bpp << ")" << describe(z, words);
     }
     if (clipped_inside) {

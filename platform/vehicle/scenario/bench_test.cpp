@@ -13,6 +13,8 @@
 
 #include "bench_commands.h"
 #include "kernel/kernel.h"
+#include "kernel/physmem/physmem.h"
+#include "osal/osal.h"
 #include "scenario.h"
 #include "soc/core/gpio.h"
 #include "soc/core/intc.h"
@@ -129,6 +131,42 @@ TEST(BenchCommands, TheLogKeepsItsNewestFramesAndReceivedCountsTheDropped) {
   EXPECT_EQ(control.Handle("received"), "ok");
   display.Send(InitData(0x55));
   EXPECT_EQ(control.Handle("received"), "ok | INIT_DATA value=0x55");
+}
+
+TEST(BenchCommands, StatusReportsVideoMemoryFaultsAndTheFramesOnTheirWay) {
+  DisplayEnd display;
+  auto link = MicroLink();
+  Player player(*link, nullptr);
+  ControlSocket control(player, *link);
+  const auto field = [&control](const std::string& name) -> long long {
+    const std::string reply = control.Handle("status");
+    EXPECT_THAT(reply, ::testing::StartsWith("ok vram_bytes="));
+    const std::size_t at = reply.find(" " + name + "=");
+    if (at == std::string::npos) {
+      ADD_FAILURE() << name << " missing in " << reply;
+      return -1;
+    }
+    return std::stoll(reply.substr(at + name.size() + 2));
+  };
+  EXPECT_EQ(field("faults"), static_cast<long long>(soc::faults().size()));
+  EXPECT_EQ(field("os_refused"), static_cast<long long>(os_host_queue_refusals()));
+  EXPECT_EQ(field("os_queued"), static_cast<long long>(os_host_queued_total()));
+  EXPECT_EQ(field("micro_dropped"), 0);
+
+  const long long vram = field("vram_bytes"), blocks = field("vram_blocks");
+  void* block = mmap(nullptr, 5000, 0xB00, 0x90000, NOFD, 0);
+  ASSERT_NE(block, MAP_FAILED);
+  EXPECT_EQ(field("vram_bytes"), vram + 8192);  // whole pages
+  EXPECT_EQ(field("vram_blocks"), blocks + 1);
+  munmap(block, 5000);
+  EXPECT_EQ(field("vram_bytes"), vram);
+
+  const long long received = field("received");
+  EXPECT_EQ(display.Send(InitData(0xAA)), 0x5A);
+  EXPECT_EQ(field("received"), received + 1);
+  EXPECT_EQ(field("micro_queued"), 0);
+  Micro::instance().send(0x4001, {1, 2});
+  EXPECT_EQ(field("micro_queued"), 1);
 }
 
 TEST(BenchCommands, FiredFaultsAreReportedWithTheOutcome) {

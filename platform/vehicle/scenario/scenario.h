@@ -275,9 +275,18 @@ class ControlSocket {
   void Close();
   // One request line -> its reply: the lines joined by line ends, without the
   // last one's (monitor is answered by Serve only).
+  // Besides the script and bench commands it answers "frames", "signals
+  // FRAME", "received ..." and "status": one line "ok name=value ..." with the
+  // video memory in use (vram_bytes, vram_blocks), the device models' faults
+  // recorded, display 0's retraces and the drawing lists run, the frames the
+  // vehicle micro has queued and has given up after five attempts
+  // (micro_queued, micro_dropped), the messages waiting in the OS queues and
+  // those a full queue refused (os_queued, os_refused), and the frames logged
+  // from the display and sent by the micro, each attempt (received, sent).
   std::string Handle(const std::string& line);
 
  private:
+  std::string Status();
   // Answers one client's lines until it leaves or stop is set.
   void Converse(int client, const std::atomic<bool>* stop);
 

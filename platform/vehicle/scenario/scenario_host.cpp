@@ -18,7 +18,11 @@
 
 #include "bench_commands.h"
 #include "control_listing.h"
+#include "kernel/physmem/physmem.h"
+#include "osal/osal.h"
 #include "scenario.h"
+#include "soc/core/regbus.h"
+#include "soc/display/display.h"
 #include "vehicle/vehicle_micro.h"
 
 namespace vehicle::scenario {
@@ -182,10 +186,23 @@ void ControlSocket::Close() {
   }
 }
 
+std::string ControlSocket::Status() {
+  const Micro& m = Micro::instance();
+  std::ostringstream out;
+  out << "ok vram_bytes=" << physmem::bytes_in_use() << " vram_blocks=" << physmem::blocks_in_use()
+      << " faults=" << soc::faults().size() << " retraces=" << soc::display::retraces()
+      << " lists=" << soc::display::lists_completed() << " micro_queued=" << m.queued()
+      << " micro_dropped=" << m.dropped() << " os_queued=" << os_host_queued_total()
+      << " os_refused=" << os_host_queue_refusals() << " received=" << link_.NextReceived()
+      << " sent=" << link_.NextSent();
+  return out.str();
+}
+
 std::string ControlSocket::Handle(const std::string& line) {
   std::string text = line;
   while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
   if (text == "frames") return ListFrames();
+  if (text == "status") return Status();
   if (text.rfind("signals ", 0) == 0) return ListSignals(text.substr(8));
   if (text.rfind("received", 0) == 0 && text.find(" --") != std::string::npos)
     return ListReceived(link_.Received(), text.substr(8));
