@@ -82,11 +82,12 @@ class cHM_ViewAnimation {
   void setStartTime(uint64_t t) { mStartTime = t; }
 
  protected:
-  int32_t mRepeatCount;
-  uint64_t mDuration;
+  // The logic task sets the timing of an animation the player thread may be running.
+  std::atomic<int32_t> mRepeatCount;
+  std::atomic<uint64_t> mDuration;
   std::atomic<uint64_t> mStartTime{0};
-  uint64_t mTimeOffset;
-  uint64_t mPeriod;
+  std::atomic<uint64_t> mTimeOffset;
+  std::atomic<uint64_t> mPeriod;
   uint32_t mReverse = 0;
   uint32_t mDirection = 0;
   cHM_ViewAnimation* mNext = nullptr;

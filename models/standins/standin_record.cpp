@@ -23,6 +23,7 @@ struct State {
   bool log_checked = false;
   bool muted = false;
   bool skip_ticks = false;
+  std::size_t kept = kKeptCalls;
   std::FILE* log = nullptr;
 };
 
@@ -57,7 +58,7 @@ void Record(const std::string& line) {
   std::lock_guard<std::mutex> guard(s.lock);
   if (s.muted) return;
   s.calls.push_back(line);
-  if (s.calls.size() > kKeptCalls) {
+  while (s.calls.size() > s.kept) {
     s.calls.pop_front();
     ++s.dropped;
   }
@@ -91,6 +92,16 @@ void SetMuted(bool muted) {
   State& s = state();
   std::lock_guard<std::mutex> guard(s.lock);
   s.muted = muted;
+}
+
+void SetKept(std::size_t calls) {
+  State& s = state();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.kept = calls;
+  while (s.calls.size() > s.kept) {
+    s.calls.pop_front();
+    ++s.dropped;
+  }
 }
 
 void Clear() {

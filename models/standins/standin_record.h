@@ -8,8 +8,8 @@
 //   HmiViewFuelGaugeUpdate({value=670 scaleMode=1 pointerState=1})
 // Functions that return a value return 0 unless a test sets another result.
 //
-// The record in memory keeps the newest kKeptCalls calls; Dropped() counts the
-// older ones it let go.
+// The record in memory keeps the newest kKeptCalls calls (see SetKept); Dropped()
+// counts the older ones it let go.
 //
 // Host configuration (environment):
 //   HMI_STANDIN_LOG         file to which every call is also appended as
@@ -44,5 +44,10 @@ std::int64_t Result(const std::string& function);
 void Record(const std::string& line);
 // While muted, Record keeps nothing (neither in the record nor in the log file).
 void SetMuted(bool muted);
+// How many of the newest calls the record in memory keeps (kKeptCalls unless set;
+// 0 keeps none, the log file still gets every call). The hmi process, in which
+// nothing reads the record, keeps none, so that its memory does not grow with
+// hours of calls.
+void SetKept(std::size_t calls);
 
 }  // namespace hmi_standin

@@ -16,4 +16,20 @@ TEST(StandinRecord, KeepsTheNewestCallsAndCountsTheOnesItLetGo) {
   EXPECT_EQ(hmi_standin::Dropped(), 0u);
 }
 
+TEST(StandinRecord, AShorterRecordLetsTheOlderCallsGoAndNoneKeepsNothing) {
+  hmi_standin::Clear();
+  for (int i = 0; i < 5; ++i) hmi_standin::Record("call" + std::to_string(i));
+  hmi_standin::SetKept(2);
+  EXPECT_EQ(hmi_standin::Calls(), (std::vector<std::string>{"call3", "call4"}));
+  EXPECT_EQ(hmi_standin::Dropped(), 3u);
+  hmi_standin::SetKept(0);
+  hmi_standin::Record("call5");
+  EXPECT_TRUE(hmi_standin::Calls().empty());
+  EXPECT_EQ(hmi_standin::Dropped(), 6u);
+  hmi_standin::SetKept(hmi_standin::kKeptCalls);
+  hmi_standin::Record("call6");
+  EXPECT_EQ(hmi_standin::Calls(), (std::vector<std::string>{"call6"}));
+  hmi_standin::Clear();
+}
+
 }  // namespace
