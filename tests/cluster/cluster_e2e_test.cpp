@@ -156,10 +156,11 @@ TEST(ClusterEndToEnd, WhileDrivingTheInfotainmentTrayShowsUnderTheTelltalesAndGe
   // The tray's panel in the middle (layer 3), its first row marked in blue.
   EXPECT_GT(Sum(At(tray, 650, 250)), 40u) << "the panel's ground";
   EXPECT_GT(At(tray, 700, 145) & 0xFF, 100u) << "the marked row";
-  // Over it (layer 5) the lit D, whose upright crosses the tray's bar, with the
-  // bar beside it, and the low beam telltale above the panel.
-  EXPECT_GT(Sum(At(tray, 620, 314)), 40u) << "the tray's bar beside the D";
-  EXPECT_GT(Sum(At(tray, 628, 314)), 600u) << "the D over the tray's bar";
+  // Layer 5 lies over the whole middle (x 360..871): the panel shows through it
+  // where it draws nothing, its lit D stands below the tray's bar and the low
+  // beam telltale above the panel.
+  EXPECT_GT(Sum(At(tray, 620, 314)), 40u) << "the tray's bar";
+  EXPECT_GT(Sum(At(tray, 628, 350)), 600u) << "the lit D below the tray";
   EXPECT_GT(At(tray, 442, 30) >> 8 & 0xFF, 150u) << "the low beam telltale";
 }
 

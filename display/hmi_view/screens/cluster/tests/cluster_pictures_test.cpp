@@ -192,7 +192,7 @@ TEST_F(ClusterPictures, WelcomeAtItsStartAndItsEnd) {
 // middle form, then in their second form in both variants (its bar has the
 // variant's accent), then the manual gears with S lit.
 TEST_F(ClusterPictures, GearIndicatorForms) {
-  const Area gear{496, 298, 248, 64};
+  const Area gear{496, 320, 248, 64};
   for (int v : {1, 0}) {
     variant(v);
     for (uint32_t form : {1u, 2u}) {
