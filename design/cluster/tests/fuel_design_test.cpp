@@ -7,6 +7,8 @@
 // keeping it). Every run writes its pictures to the build tree.
 #include <gtest/gtest.h>
 
+#include "cluster_design_fixture.h"
+
 #include <cstdlib>
 #include <cwchar>
 #include <string>
@@ -36,12 +38,8 @@ const wchar_t* const kFuelNames[] = {
     L"hist_afe2_deck", L"hist_afe3_deck", L"hist_afe4_deck", L"avg_spd_val_text", L"avg_spd_unit_text",
     L"dte_value_text", L"dte_deck"};
 
-struct Send {
-  const wchar_t* name;
-  int32_t value;
-  const wchar_t* text;  // a text send when not null
-};
-using Sends = std::vector<Send>;
+using Send = cluster_design_test::Send;
+using Sends = cluster_design_test::Sends;
 
 // The normal cluster with the message centre open on a fuel page: both dials
 // reduced, the frame with its header, arrows, left / right keys and bottom line.
@@ -85,59 +83,7 @@ const Sends kHistory = {{L"hist_avg_val_text", 0, L"32.4"},     {L"hist_avg_unt_
 const Sends kSpeed = {{L"avg_spd_val_text", 0, L"48.2"}, {L"avg_spd_unit_text", 0, L"km/h"},
                       {L"dte_value_text", 0, L"---"}, {L"dte_deck", 10, nullptr}};
 
-class FuelDesign : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("HMI_ROOT", HMI_TEST_ROOT, 1);
-    display_test::reset_display();
-    drv_enable_layer_updates(0, 1);
-    ASSERT_EQ(sceneTargetOpen(), 1);
-    drv_display_enable(0, 1);
-    for (uint32_t l = 0; l < EGL_LAYERS; ++l) {
-      drv_layer_show(0, l, 1);
-      drv_layer_update(0, l, 2);
-    }
-    settle();
-  }
-  void TearDown() override {
-    sceneTargetClose();
-    display::reset_for_test();
-    soc::reset_for_test();
-  }
-  static void settle() {
-    display_test::run_lists();
-    display::step_retrace(1);
-  }
-  static void send(const Sends& sends) {
-    for (const Send& s : sends) {
-      if (s.text != nullptr) {
-        sceneSendNamedText(s.name, s.text);
-      } else {
-        sceneSendNamedValue(s.name, s.value);
-      }
-    }
-    sceneTargetRedrawDamage();
-    settle();
-  }
-  static void expect_golden(const std::string& name) {
-    EXPECT_TRUE(scene_error_view::errors().empty()) << scene_error_view::errors().front();
-    const display::Picture picture = display::latest_picture();
-    const std::string actual = std::string(HMI_CLUSTER_ACTUAL_DIR) + "/" + name + ".png";
-    const std::string golden = std::string(HMI_CLUSTER_GOLDEN_DIR) + "/" + name + ".png";
-    ASSERT_TRUE(display::save_png(picture, actual));
-    if (std::getenv("HMI_UPDATE_GOLDEN") != nullptr) {
-      ASSERT_TRUE(display::save_png(picture, golden));
-      return;
-    }
-    int w = 0, h = 0;
-    const std::vector<uint8_t> want = display_test::read_png(golden, &w, &h);
-    ASSERT_EQ(w, display::kWidth);
-    ASSERT_EQ(h, display::kHeight);
-    int differing = 0;
-    for (size_t i = 0; i < want.size(); ++i) differing += want[i] != picture.rgb[i] ? 1 : 0;
-    EXPECT_LE(differing, 1500) << "see " << actual;
-  }
-};
+class FuelDesign : public cluster_design_test::DesignOnDisplay {};
 
 TEST_F(FuelDesign, EveryNameOfTheFuelUnitIsAnAnimationOfTheDesign) {
   std::string missing;

@@ -7,6 +7,8 @@
 // keeping it). Every run writes its pictures to the build tree.
 #include <gtest/gtest.h>
 
+#include "cluster_design_fixture.h"
+
 #include <cstdlib>
 #include <cwchar>
 #include <string>
@@ -42,12 +44,8 @@ const wchar_t* const kBoundNames[] = {
     L"lhs_popup_check_deck", L"lhs_popup_check_visibility", L"lhs_popup_lne_1_text", L"lhs_popup_lne_2_text",
     L"lhs_popup_lne_3_text", L"lhs_popup_lne_4_text", L"lhs_popup_lne_5_text"};
 
-struct tSend {
-  const wchar_t* name;
-  int32_t value;
-  const wchar_t* text = nullptr;  // a text send when set
-};
-using Sends = std::vector<tSend>;
+using tSend = cluster_design_test::Send;
+using Sends = cluster_design_test::Sends;
 
 // The cluster at rest in normal mode with the tachometer reduced around the
 // message centre.
@@ -137,63 +135,7 @@ const Sends kFrame = Join(kTrip, {{L"lhs_popup_deck", 1},
                                   {L"lhs_popup_hdl_text", 0, L"Service due"},
                                   {L"lhs_popup_progress_segmented", 2}});
 
-class LhsPagesDesign : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("HMI_ROOT", HMI_TEST_ROOT, 1);
-    display_test::reset_display();
-    drv_enable_layer_updates(0, 1);
-    ASSERT_EQ(sceneTargetOpen(), 1);
-    drv_display_enable(0, 1);
-    for (uint32_t l = 0; l < EGL_LAYERS; ++l) {
-      drv_layer_show(0, l, 1);
-      drv_layer_update(0, l, 2);
-    }
-    settle();
-  }
-
-  void TearDown() override {
-    sceneTargetClose();
-    display::reset_for_test();
-    soc::reset_for_test();
-  }
-
-  static void settle() {
-    display_test::run_lists();
-    display::step_retrace(1);
-  }
-
-  static void send(const Sends& sends) {
-    for (const tSend& s : sends) {
-      if (s.text != nullptr) {
-        sceneSendNamedText(s.name, s.text);
-      } else {
-        sceneSendNamedValue(s.name, s.value);
-      }
-    }
-    sceneTargetRedrawDamage();
-    settle();
-  }
-
-  static void expect_golden(const std::string& name) {
-    EXPECT_TRUE(scene_error_view::errors().empty()) << scene_error_view::errors().front();
-    const display::Picture picture = display::latest_picture();
-    const std::string actual = std::string(HMI_CLUSTER_ACTUAL_DIR) + "/" + name + ".png";
-    const std::string golden = std::string(HMI_CLUSTER_GOLDEN_DIR) + "/" + name + ".png";
-    ASSERT_TRUE(display::save_png(picture, actual));
-    if (std::getenv("HMI_UPDATE_GOLDEN") != nullptr) {
-      ASSERT_TRUE(display::save_png(picture, golden));
-      return;
-    }
-    int w = 0, h = 0;
-    const std::vector<uint8_t> want = display_test::read_png(golden, &w, &h);
-    ASSERT_EQ(w, display::kWidth);
-    ASSERT_EQ(h, display::kHeight);
-    int differing = 0;
-    for (size_t i = 0; i < want.size(); ++i) differing += want[i] != picture.rgb[i] ? 1 : 0;
-    EXPECT_LE(differing, 1500) << "see " << actual;
-  }
-};
+class LhsPagesDesign : public cluster_design_test::DesignOnDisplay {};
 
 TEST_F(LhsPagesDesign, EveryBoundNameIsAnAnimationOfTheDesign) {
   std::string missing;

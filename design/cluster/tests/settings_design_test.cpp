@@ -8,6 +8,8 @@
 // keeping it). Every run writes its pictures to the build tree.
 #include <gtest/gtest.h>
 
+#include "cluster_design_fixture.h"
+
 #include <cstdlib>
 #include <deque>
 #include <cwchar>
@@ -49,12 +51,8 @@ std::vector<std::wstring> BoundNames() {
   return n;
 }
 
-struct tSend {
-  const wchar_t* name;
-  int32_t value;
-  const wchar_t* text = nullptr;  // a text send when set
-};
-using Sends = std::vector<tSend>;
+using tSend = cluster_design_test::Send;
+using Sends = cluster_design_test::Sends;
 
 // The cluster at rest in normal mode with the tachometer reduced around the
 // message centre.
@@ -160,63 +158,7 @@ const Sends kTestMode = {{L"lhs_menus_deck", 0},
                          {L"etm_lhs_lne_2_text", 0, L"BYTE 8 $00"},
                          {L"etm_lhs_lne_3_text", 0, L"ENGINE 2400 RPM"}};
 
-class SettingsPagesDesign : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("HMI_ROOT", HMI_TEST_ROOT, 1);
-    display_test::reset_display();
-    drv_enable_layer_updates(0, 1);
-    ASSERT_EQ(sceneTargetOpen(), 1);
-    drv_display_enable(0, 1);
-    for (uint32_t l = 0; l < EGL_LAYERS; ++l) {
-      drv_layer_show(0, l, 1);
-      drv_layer_update(0, l, 2);
-    }
-    settle();
-  }
-
-  void TearDown() override {
-    sceneTargetClose();
-    display::reset_for_test();
-    soc::reset_for_test();
-  }
-
-  static void settle() {
-    display_test::run_lists();
-    display::step_retrace(1);
-  }
-
-  static void send(const Sends& sends) {
-    for (const tSend& s : sends) {
-      if (s.text != nullptr) {
-        sceneSendNamedText(s.name, s.text);
-      } else {
-        sceneSendNamedValue(s.name, s.value);
-      }
-    }
-    sceneTargetRedrawDamage();
-    settle();
-  }
-
-  static void expect_golden(const std::string& name) {
-    EXPECT_TRUE(scene_error_view::errors().empty()) << scene_error_view::errors().front();
-    const display::Picture picture = display::latest_picture();
-    const std::string actual = std::string(HMI_CLUSTER_ACTUAL_DIR) + "/" + name + ".png";
-    const std::string golden = std::string(HMI_CLUSTER_GOLDEN_DIR) + "/" + name + ".png";
-    ASSERT_TRUE(display::save_png(picture, actual));
-    if (std::getenv("HMI_UPDATE_GOLDEN") != nullptr) {
-      ASSERT_TRUE(display::save_png(picture, golden));
-      return;
-    }
-    int w = 0, h = 0;
-    const std::vector<uint8_t> want = display_test::read_png(golden, &w, &h);
-    ASSERT_EQ(w, display::kWidth);
-    ASSERT_EQ(h, display::kHeight);
-    int differing = 0;
-    for (size_t i = 0; i < want.size(); ++i) differing += want[i] != picture.rgb[i] ? 1 : 0;
-    EXPECT_LE(differing, 1500) << "see " << actual;
-  }
-};
+class SettingsPagesDesign : public cluster_design_test::DesignOnDisplay {};
 
 TEST_F(SettingsPagesDesign, EveryBoundNameIsAnAnimationOfTheDesign) {
   std::string missing;

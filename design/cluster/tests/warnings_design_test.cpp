@@ -7,6 +7,8 @@
 // keeping it). Every run writes its pictures to the build tree.
 #include <gtest/gtest.h>
 
+#include "cluster_design_fixture.h"
+
 #include <cstdlib>
 #include <cwchar>
 #include <string>
@@ -50,12 +52,8 @@ const int32_t kPopupIcons[] = {1,  2,  4,  5,  6,  7,  9,  10, 11, 12, 13, 14, 1
 const int32_t kTelltaleIcons[] = {1,  2,  3,  4,  10, 11, 12, 13, 14, 16, 17, 18, 19, 20, 21,
                                   22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35};
 
-struct Value {
-  const wchar_t* name;
-  int32_t value;
-  const wchar_t* text;
-};
-using Sends = std::vector<Value>;
+using Value = cluster_design_test::Send;
+using Sends = cluster_design_test::Sends;
 
 // A shown frame of the given class with its parts visible.
 Sends frame(int32_t background) {
@@ -66,19 +64,10 @@ Sends frame(int32_t background) {
           {L"lhs_wrn_bottom_opacity", 100, nullptr}};
 }
 
-class WarningsDesign : public ::testing::Test {
+class WarningsDesign : public cluster_design_test::DesignOnDisplay {
  protected:
   void SetUp() override {
-    setenv("HMI_ROOT", HMI_TEST_ROOT, 1);
-    display_test::reset_display();
-    drv_enable_layer_updates(0, 1);
-    ASSERT_EQ(sceneTargetOpen(), 1);
-    drv_display_enable(0, 1);
-    for (uint32_t l = 0; l < EGL_LAYERS; ++l) {
-      drv_layer_show(0, l, 1);
-      drv_layer_update(0, l, 2);
-    }
-    settle();
+    DesignOnDisplay::SetUp();
     // The normal cluster with the tachometer reduced, as a shown warning has it.
     send({{L"variant", 0, nullptr}, {L"startup_sequence_deck", 60, nullptr},
           {L"tachometer_gauge_opacity", 100, nullptr},
@@ -99,48 +88,6 @@ class WarningsDesign : public ::testing::Test {
       }
     }
     send(clear);
-  }
-
-  void TearDown() override {
-    sceneTargetClose();
-    display::reset_for_test();
-    soc::reset_for_test();
-  }
-
-  static void settle() {
-    display_test::run_lists();
-    display::step_retrace(1);
-  }
-
-  static void send(const Sends& sends) {
-    for (const Value& v : sends) {
-      if (v.text != nullptr) {
-        sceneSendNamedText(v.name, v.text);
-      } else {
-        sceneSendNamedValue(v.name, v.value);
-      }
-    }
-    sceneTargetRedrawDamage();
-    settle();
-  }
-
-  static void expect_golden(const std::string& name) {
-    EXPECT_TRUE(scene_error_view::errors().empty()) << scene_error_view::errors().front();
-    const display::Picture picture = display::latest_picture();
-    const std::string actual = std::string(HMI_CLUSTER_ACTUAL_DIR) + "/" + name + ".png";
-    const std::string golden = std::string(HMI_CLUSTER_GOLDEN_DIR) + "/" + name + ".png";
-    ASSERT_TRUE(display::save_png(picture, actual));
-    if (std::getenv("HMI_UPDATE_GOLDEN") != nullptr) {
-      ASSERT_TRUE(display::save_png(picture, golden));
-      return;
-    }
-    int w = 0, h = 0;
-    const std::vector<uint8_t> want = display_test::read_png(golden, &w, &h);
-    ASSERT_EQ(w, display::kWidth);
-    ASSERT_EQ(h, display::kHeight);
-    int differing = 0;
-    for (size_t i = 0; i < want.size(); ++i) differing += want[i] != picture.rgb[i] ? 1 : 0;
-    EXPECT_LE(differing, 1500) << "see " << actual;
   }
 };
 
