@@ -8,7 +8,10 @@ screen units bind (their ".names" lists).
 
 --check  stops with a list of faults when a unit binds a name the design lacks,
          a text name the design takes as a number (or the other way round), or
-         a value the design shows nothing for;
+         a value the design shows nothing for; or when a state animation acts
+         on an aligned text field (a state puts its object back at its design
+         place, and a text sent again unchanged is not aligned anew: colour
+         and visibility of such a text belong to the group around it);
 --doc    rewrites the table between the lines "<!-- inventory begin -->" and
          "<!-- inventory end -->" of that Markdown file.
 
@@ -175,6 +178,13 @@ def check(d, bound):
             continue
         for fault in takes(d, anim, kind, values):
             faults.append('%s: "%s" (%s) %s' % (where, name, unit, fault))
+    for name in sorted(d.anims):
+        for k, row in d.anims[name]['rows']:
+            o = d.funcs[row]['object'] if k == 0 and d.funcs[row]['type'] == 1 else None
+            if o is not None and o.type == 16 and o.textio['justify'] in (1, 3, 4, 5, 6, 7):
+                w = d.anims[name]['where']
+                faults.append('%s:%d: the state animation "%s" acts on the aligned text field "%s": give it to the '
+                              'group around the text' % (os.path.relpath(w.path), w.line, name, o.name))
     return faults
 
 

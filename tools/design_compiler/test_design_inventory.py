@@ -35,11 +35,11 @@ anim a_free start=0
 
 
 class Inventory(unittest.TestCase):
-    def run_tool(self, names, doc=None):
+    def run_tool(self, names, doc=None, source=SOURCE):
         with tempfile.TemporaryDirectory() as tmp:
             src = os.path.join(tmp, 'src.design')
             with open(src, 'w', encoding='utf-8') as f:
-                f.write(SOURCE)
+                f.write(source)
             os.mkdir(os.path.join(tmp, 'unit'))
             with open(os.path.join(tmp, 'unit', 'pages.names'), 'w', encoding='utf-8') as f:
                 f.write(names)
@@ -79,6 +79,18 @@ class Inventory(unittest.TestCase):
                 self.assertIn(reason, err)
         # A clamped end row takes everything beyond it.
         self.assertEqual(self.run_tool('a_fade range -5..400\n')[0], 0)
+
+    def test_a_state_on_an_aligned_text_field_is_a_fault_and_on_its_group_is_not(self):
+        aligned = SOURCE.replace('text="x"\n', 'text="x" justify=3\n', 1)
+        on_text = aligned + 'anim a_grey start=0\n  state t\n    at 0 fg=#ffffff clamp\n    at 1 fg=#808080 clamp\n'
+        rc, err, _ = self.run_tool('a_deck deck 1,2\n', source=on_text)
+        self.assertEqual(rc, 1)
+        self.assertIn('src.design:%d: the state animation "a_grey" acts on the aligned text field "t"'
+                      % (on_text.count('\n') - 3), err)
+        on_group = on_text.replace('  state t\n', '  state g\n')
+        self.assertEqual(self.run_tool('a_deck deck 1,2\n', source=on_group)[:2], (0, ''))
+        # A state on a text field that is not aligned keeps its place anyway.
+        self.assertEqual(self.run_tool('a_deck deck 1,2\n', source=SOURCE + on_text[len(aligned):])[:2], (0, ''))
 
     def test_the_table_goes_between_its_marks(self):
         doc = 'before\n<!-- inventory begin -->\nold\n<!-- inventory end -->\nafter\n'

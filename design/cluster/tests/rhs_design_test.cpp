@@ -361,3 +361,63 @@ TEST_F(RhsDesign, ScreensMatchTheirGoldens) {
 }
 
 }  // namespace
+
+namespace {
+
+// The columns that hold lit pixels in the rectangle [x0, x1) x [y0, y1):
+// first and last, -1 when none.
+std::pair<int, int> lit_columns(int x0, int y0, int x1, int y1) {
+  const display::Picture p = display::latest_picture();
+  int first = -1, last = -1;
+  for (int x = x0; x < x1; ++x)
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* c = p.at(x, y);
+      if (c[0] + c[1] + c[2] > 300) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  return {first, last};
+}
+
+// A centred or right-aligned text keeps its place when its frame comes again
+// with the same text, or when only its colour or visibility changes: those are
+// states of the group around the text, which leave the text's own alignment.
+TEST_F(RhsDesign, AlignedTextsKeepTheirPlaceWhenTheirFrameComesAgainOrTheirColourChanges) {
+  struct Case {
+    const char* what;
+    Sends setup;
+    Texts texts;
+    Sends again;  // sent with the same texts after the first picture
+    int x0, y0, x1, y1;
+  };
+  const Sends das = {{L"speedometer_deck", 2}, {L"das_layout", 1}, {L"das_car_deck", 1}, {L"das_lim_text_deck", 1},
+                     {L"das_lim_set_speed_inactive", 0}, {L"das_lim_set_speed_unit_inactive", 0}};
+  const Texts speed = {{L"das_lim_set_speed_text", L"---"}, {L"das_lim_set_speed_unit_text", L"mph"}};
+  const Sends phone = {{L"infotainment_deck", 1}, {L"infotainment_active_mode", 2},
+                       {L"infotainment_tray_opacity", 100}, {L"infotainment_tray_content_deck", 3},
+                       {L"phone_icon_deck", 1}, {L"phone_duration_visibility", 1}};
+  const std::vector<Case> cases = {
+      {"set speed, the same frame again", das, speed, das, 980, 95, 1180, 160},
+      {"set speed greyed", das, speed,
+       {{L"das_lim_text_deck", 1}, {L"das_lim_set_speed_inactive", 1}, {L"das_lim_set_speed_unit_inactive", 1}},
+       980, 95, 1180, 160},
+      {"call duration hidden and shown", phone, {{L"phone_duration_text", L"1:02:03"}},
+       {{L"phone_duration_visibility", 0}, {L"phone_duration_visibility", 1}}, 600, 100, 790, 126},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    drv_layer_show(0, 5, 0);  // the telltales' layer lies over the tray
+    drv_layer_update(0, 5, 2);
+    send(c.setup, c.texts);
+    const std::pair<int, int> first = lit_columns(c.x0, c.y0, c.x1, c.y1);
+    ASSERT_GE(first.first, 0) << "nothing drawn there";
+    send(c.again, c.texts);
+    EXPECT_EQ(lit_columns(c.x0, c.y0, c.x1, c.y1), first);
+  }
+}
+
+}  // namespace
