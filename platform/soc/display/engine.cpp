@@ -171,6 +171,56 @@ void fill_row(uint8_t* p, int bpp, uint32_t v, int n) {
   }
 }
 
+// Whether the host's CPU runs AVX2 code.
+bool have_avx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+
+// ---- rectangle copies -------------------------------------------------------
+// Rows of a small rectangle are too short for a call of memcpy per row to pay:
+// its set-up costs as much as the copy. These copy rows of bytes (at least
+// 16, at most kInlineRow) between rectangles that share no byte, the last
+// chunk of a row overlapping the one before it instead of a byte tail.
+
+constexpr size_t kInlineRow = 512;
+
+void copy_rows_sse2(uint8_t* d, const uint8_t* s, int64_t drow, int64_t srow, size_t bytes, int rows) {
+  auto chunk = [](uint8_t* q, const uint8_t* p) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  };
+  for (int j = 0; j < rows; ++j, d += drow, s += srow) {
+    size_t i = 0;
+    for (; i + 32 <= bytes; i += 32) chunk(d + i, s + i), chunk(d + i + 16, s + i + 16);
+    if (i + 16 <= bytes) chunk(d + i, s + i), i += 16;
+    if (i < bytes) chunk(d + bytes - 16, s + bytes - 16);
+  }
+}
+
+__attribute__((target("avx2"))) void copy_rows_avx2(uint8_t* d, const uint8_t* s, int64_t drow, int64_t srow,
+                                                    size_t bytes, int rows) {
+  if (bytes < 32) {
+    copy_rows_sse2(d, s, drow, srow, bytes, rows);
+    return;
+  }
+  for (int j = 0; j < rows; ++j, d += drow, s += srow) {
+    size_t i = 0;
+    for (; i + 64 <= bytes; i += 64) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 32));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), a);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 32), b);
+    }
+    if (i + 32 <= bytes) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+      i += 32;
+    }
+    if (i < bytes)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + bytes - 32),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + bytes - 32)));
+  }
+}
+
 // ---- rows of 32- and 16-bit blends, four or eight pixels at a time ------
 // Each gives exactly blend32 / blend16 per pixel: the channels are computed in
 // 16-bit lanes as (s x a + d x (255 - a) + 127) / 255 with the exact division
@@ -641,6 +691,16 @@ bool DrawingEngine::exec_copy(const uint32_t* op) {
     std::memmove(srow > 0 ? dq : dq + drow * (rows - 1), srow > 0 ? sq : sq + srow * (rows - 1), bytes * rows);
     return true;
   }
+  if (!keyed && bytes >= 16 && bytes <= kInlineRow && srow > 0 &&
+      !overlaps(dq, extent(r, dp, bpp), sq, extent(s, sp, bpp))) {
+    // Short rows of two separate rectangles: copied in line.
+    if (wide_ && have_avx2()) {
+      copy_rows_avx2(dq, sq, drow, srow, bytes, rows);
+    } else {
+      copy_rows_sse2(dq, sq, drow, srow, bytes, rows);
+    }
+    return true;
+  }
   for (int j = 0; j < rows; ++j, sq += srow, dq += drow) {
     if (!keyed) {
       std::memmove(dq, sq, bytes);
@@ -958,12 +1018,6 @@ inline void sample_fast(const Texture& tex, int64_t u, int64_t v, uint32_t& c, u
   const uint8_t* rb = tex.mem + (yb - tex.v0) * tex.pitch;
   bilinear4<B>(ra + xa * B, ra + xb * B, rb + xa * B, rb + xb * B, static_cast<int>((us & 0xFFFF) >> 8),
                static_cast<int>((vs & 0xFFFF) >> 8), tex.alpha, c, a);
-}
-
-// Whether the host's CPU runs AVX2 code.
-bool have_avx2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
 }
 
 // The five-bit channel sums of the samples at ua and ub in the two 128-bit
