@@ -1457,6 +1457,85 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
   }
 }
 
+// Four pixels' steppers in 64-bit lanes (quotients q, remainders r) and the
+// step of four pixels at once.
+struct StepLanes {
+  __m256i q, r, dq, dr;
+};
+
+// Lanes for the pixels at s and the three after it: the same values as calls
+// of next(), and four of them from 0 (two steps doubled) as the step.
+__attribute__((target("avx2"))) inline StepLanes step_lanes(Stepper s) {
+  int64_t q[4], r[4];
+  for (int l = 0; l < 4; ++l, s.next()) q[l] = s.q, r[l] = s.r;
+  auto twice = [&s](int64_t& dq, int64_t& dr) {
+    dq *= 2, dr *= 2;
+    if (dr >= s.den) dr -= s.den, ++dq;
+  };
+  int64_t dq = s.dq, dr = s.dr;
+  twice(dq, dr);
+  twice(dq, dr);
+  return StepLanes{_mm256_setr_epi64x(q[0], q[1], q[2], q[3]), _mm256_setr_epi64x(r[0], r[1], r[2], r[3]),
+                   _mm256_set1_epi64x(dq), _mm256_set1_epi64x(dr)};
+}
+
+// Every lane four pixels on; last = den - 1.
+__attribute__((target("avx2"))) inline void step4(StepLanes& s, __m256i den, __m256i last) {
+  s.q = _mm256_add_epi64(s.q, s.dq);
+  s.r = _mm256_add_epi64(s.r, s.dr);
+  const __m256i carry = _mm256_cmpgt_epi64(s.r, last);
+  s.r = _mm256_sub_epi64(s.r, _mm256_and_si256(carry, den));
+  s.q = _mm256_sub_epi64(s.q, carry);
+}
+
+// The texel of each lane, q >> 16, clamped to [lo, hi]: the low 32 bits of the
+// shifted quotient, which hold all of it for a pixel inside its triangle (and
+// the clamp keeps any other value inside the texture too).
+__attribute__((target("avx2"))) inline __m128i lane_texels(const StepLanes& s, __m128i lo, __m128i hi) {
+  const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+  const __m128i t = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_srli_epi64(s.q, 16), low));
+  return _mm_min_epi32(_mm_max_epi32(t, lo), hi);
+}
+
+// The nearest texels of n fan pixels into out (which has room for three more),
+// four pixels at a time with AVX2, and the steppers left n pixels on. Each
+// texel is clamped to the texture as sample_fast clamps it, so the row needs
+// no test of its samples against the texture's edges. The texture rows are
+// pitch (below 32768) bytes apart from row0.
+template <int B>
+__attribute__((target("avx2"))) void fan_nearest_avx2(uint8_t* out, const uint8_t* row0, int32_t pitch, int32_t x1,
+                                                     int32_t y0, int32_t y1, Stepper& su, Stepper& sv, int n) {
+  StepLanes u = step_lanes(su), v = step_lanes(sv);
+  const __m256i den = _mm256_set1_epi64x(su.den), last = _mm256_set1_epi64x(su.den - 1);
+  const __m128i xmin = _mm_setzero_si128(), xmax = _mm_set1_epi32(x1);
+  const __m128i ymin = _mm_set1_epi32(y0), ymax = _mm_set1_epi32(y1);
+  const __m128i place = _mm_set1_epi32(B | pitch << 16);
+  for (int k = 0;; k += 4) {
+    if (k + 4 > n) {
+      // The steppers of pixel n, in lane n - k of the four at k.
+      alignas(32) int64_t q[2][4], r[2][4];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(q[0]), u.q);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(r[0]), u.r);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(q[1]), v.q);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(r[1]), v.r);
+      su.q = q[0][n - k], su.r = r[0][n - k], sv.q = q[1][n - k], sv.r = r[1][n - k];
+      if (k == n) return;
+    }
+    // x B + y pitch, both factors below 32768, in one multiply-add.
+    const __m128i x = lane_texels(u, xmin, xmax), y = lane_texels(v, ymin, ymax);
+    const __m128i at = _mm_madd_epi16(_mm_or_si128(x, _mm_slli_epi32(y, 16)), place);
+    const uint32_t a0 = static_cast<uint32_t>(_mm_cvtsi128_si32(at)), a1 = static_cast<uint32_t>(_mm_extract_epi32(at, 1));
+    const uint32_t a2 = static_cast<uint32_t>(_mm_extract_epi32(at, 2)), a3 = static_cast<uint32_t>(_mm_extract_epi32(at, 3));
+    store(out + k * B, B, load(row0 + a0, B));
+    store(out + (k + 1) * B, B, load(row0 + a1, B));
+    store(out + (k + 2) * B, B, load(row0 + a2, B));
+    store(out + (k + 3) * B, B, load(row0 + a3, B));
+    if (k + 4 > n) return;
+    step4(u, den, last);
+    step4(v, den, last);
+  }
+}
+
 // n pixels of a fan row at p, sampled where the steppers point; leaves the
 // steppers n pixels further on.
 // Kept out of line: inlined into the fan's loops it loses its registers.
@@ -1467,7 +1546,7 @@ __attribute__((noinline)) void fan_row(uint8_t* p, const Texture& texture, Stepp
   // The row is sampled into the scratch row first and then written in one
   // pass, so that the target's stores do not hold up the texture's loads.
   const bool alphas = blended && tex.alpha;
-  if (sc.texels.size() < size_t(n) * B) sc.texels.resize(size_t(n) * B);
+  if (sc.texels.size() < size_t(n + 3) * B) sc.texels.resize(size_t(n + 3) * B);  // room for a group of four
   if (alphas && sc.alphas.size() < size_t(n)) sc.alphas.resize(size_t(n));
   uint8_t* const out = sc.texels.data();
   uint8_t* const al = alphas ? sc.alphas.data() : nullptr;
@@ -1496,6 +1575,12 @@ __attribute__((noinline)) void fan_row(uint8_t* p, const Texture& texture, Stepp
       return x >= 0 && x <= x1 && y >= y0 && y <= y1;
     };
     int k = 0;
+    if (sc.avx2 && pitch < 32768) {
+      fan_nearest_avx2<B>(out, row0, static_cast<int32_t>(pitch), static_cast<int32_t>(x1), static_cast<int32_t>(y0),
+                          static_cast<int32_t>(y1), su, sv, n);
+      uq = su.q, ur = su.r, vq = sv.q, vr = sv.r;
+      k = n;
+    }
     while (k < n) {
       if (k + 8 <= n) {
         // u and v move one way along the row, so a group whose first and
