@@ -337,10 +337,54 @@ inline __m128i blend16x8(__m128i s, __m128i d, __m128i av) {
   return _mm_or_si128(_mm_and_si128(full, s), _mm_andnot_si128(full, r));
 }
 
-// n 16-bit pixels of s blended into d, each by its byte of a, or all by ca when
-// a is null; groups of eight all 0 are skipped, all 255 copied.
-void blend16_row(uint8_t* d, const uint8_t* s, const uint8_t* a, unsigned ca, int n) {
+// Sixteen 16-bit pixels: d blended with s by the sixteen alphas in av (16-bit
+// lanes), as blend16x8 blends each half.
+__attribute__((target("avx2"))) inline __m256i blend16x16(__m256i s, __m256i d, __m256i av) {
+  const __m256i c31 = _mm256_set1_epi16(31), c127 = _mm256_set1_epi16(127);
+  const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), av);
+  const __m256i magic = _mm256_set1_epi16(static_cast<int16_t>(0x8081));
+  auto ch = [&](int sh) __attribute__((target("avx2"))) {
+    const __m256i sc = _mm256_and_si256(_mm256_srli_epi16(s, sh), c31), dc = _mm256_and_si256(_mm256_srli_epi16(d, sh), c31);
+    const __m256i t = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(sc, av), _mm256_mullo_epi16(dc, ia)), c127);
+    return _mm256_slli_epi16(_mm256_srli_epi16(_mm256_mulhi_epu16(t, magic), 7), sh);
+  };
+  const __m256i m = _mm256_or_si256(_mm256_or_si256(ch(10), ch(5)), _mm256_or_si256(ch(0), _mm256_set1_epi16(-32768)));
+  const __m256i none = _mm256_cmpeq_epi16(av, _mm256_setzero_si256());
+  const __m256i full = _mm256_cmpeq_epi16(av, _mm256_set1_epi16(255));
+  return _mm256_blendv_epi8(_mm256_blendv_epi8(m, d, none), s, full);
+}
+
+// The first n - n % 16 of n pixels of blend16_row, sixteen at a time with AVX2;
+// returns their number.
+__attribute__((target("avx2"))) int blend16_row_avx2(uint8_t* d, const uint8_t* s, const uint8_t* a, unsigned ca,
+                                                    int n) {
   int i = 0;
+  const __m256i cav = _mm256_set1_epi16(static_cast<int16_t>(ca));
+  for (; i + 16 <= n; i += 16) {
+    __m256i av = cav;
+    if (a != nullptr) {
+      const __m128i a16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+      const int zero = _mm_movemask_epi8(_mm_cmpeq_epi8(a16, _mm_setzero_si128()));
+      if (zero == 0xFFFF) continue;
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(a16, _mm_set1_epi8(-1))) == 0xFFFF) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 2 * i),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * i)));
+        continue;
+      }
+      av = _mm256_cvtepu8_epi16(a16);
+    }
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * i));
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 2 * i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 2 * i), blend16x16(sv, dv, av));
+  }
+  return i;
+}
+
+// n 16-bit pixels of s blended into d, each by its byte of a, or all by ca when
+// a is null; groups of eight all 0 are skipped, all 255 copied. With avx2 the
+// AVX2 loop takes groups of sixteen first.
+void blend16_row(uint8_t* d, const uint8_t* s, const uint8_t* a, unsigned ca, int n, bool avx2) {
+  int i = avx2 ? blend16_row_avx2(d, s, a, ca, n) : 0;
   const __m128i cav = _mm_set1_epi16(static_cast<int16_t>(ca));
   for (; i + 8 <= n; i += 8) {
     __m128i av = cav;
@@ -743,11 +787,12 @@ bool DrawingEngine::exec_alpha_blend(const uint32_t* op) {
   const int n = r.x1 - r.x0 + 1;
   const uint64_t dn = extent(r, t.pitch, bpp);
   const bool fast = !reference_ && !overlaps(dq, dn, cq, extent(cr, cp, bpp)) && !overlaps(dq, dn, aq, extent(ar, ap, 1));
+  const bool wide = wide_ && have_avx2();
   for (int32_t j = r.y0; j <= r.y1; ++j) {
     if (fast && bpp == 4) {
       blend32_row(dq, cq, aq, 0, n);
     } else if (fast && bpp == 2 && !keyed) {
-      blend16_row(dq, cq, aq, 0, n);
+      blend16_row(dq, cq, aq, 0, n, wide);
     } else {
       for (int i = 0; i < n; ++i) {
         const uint32_t s = load(cq + i * bpp, bpp);
@@ -1213,7 +1258,7 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
   if (identity && !alphas && B > 1) {  // the texture row blended straight from memory
     const uint8_t* src = mem + ((v >> 16) - v0) * pitch + (u >> 16) * B;
     if constexpr (B == 4) blend32_row(p, src, nullptr, alpha, m);
-    if constexpr (B == 2) blend16_row(p, src, nullptr, alpha, m);
+    if constexpr (B == 2) blend16_row(p, src, nullptr, alpha, m, sc.avx2);
     return;
   }
   // Texels of [k0, k1) into the row (or the scratch row when they blend).
@@ -1390,7 +1435,7 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
   if constexpr (B == 4) {
     blend32_row(p, out, al, alpha, m);
   } else if constexpr (B == 2) {
-    blend16_row(p, out, al, alpha, m);
+    blend16_row(p, out, al, alpha, m, sc.avx2);
   } else {
     for (int k = 0; k < m; ++k) p[k] = blend8(out[k], p[k], al ? al[k] : alpha);
   }
@@ -1645,7 +1690,7 @@ __attribute__((noinline)) void fan_row(uint8_t* p, const Texture& texture, Stepp
   } else if constexpr (B == 4) {
     blend32_row(p, out, al, alpha, n);
   } else if constexpr (B == 2) {
-    blend16_row(p, out, al, alpha, n);
+    blend16_row(p, out, al, alpha, n, sc.avx2);
   } else {
     for (int k = 0; k < n; ++k) p[k] = blend8(out[k], p[k], al ? al[k] : alpha);
   }
@@ -1774,7 +1819,7 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
         } else if (t.bpp == 4) {
           blend32_row(p, s, nullptr, alpha, n);
         } else {
-          blend16_row(p, s, nullptr, alpha, n);
+          blend16_row(p, s, nullptr, alpha, n, sc.avx2);
         }
       } else {
         texture_row(p, tex, u, v, 0x10000, 0, n, blended, alpha, sc);
