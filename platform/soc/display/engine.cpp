@@ -1196,6 +1196,94 @@ __attribute__((noinline)) void nearest_row(uint8_t* out, const uint8_t* row, int
   for (; k < m; ++k, u += du) store(out + k * B, B, load(row + (u >> 16) * B, B));
 }
 
+// ---- 16-bit pictures scaled along the axes, bilinear ------------------------
+// When every row of a span has the same u (no shear, no turn), the bilinear sum
+// is taken the other way round: each texture row blended across once, H =
+// t(xa) x (256 - fu) + t(xa + 1) x fu for each pixel's u, and each target row
+// the blend of two such rows down, (256 - fv) H0 + fv H1. That is the same
+// integer as the four-texel sum, so the same pixels, and a texture row serves
+// every target row that samples it.
+
+// The taps of a row's samples at us + k du, k < n8: the sample's left texel
+// column xa clamped to [xlo, xhi] (within -1 .. tw - 1), as an index from xlo,
+// and its weights (256 - fu, fu) four times over.
+struct Taps {
+  std::vector<int32_t>& at;
+  std::vector<int32_t>& weights;
+  Taps(std::vector<int32_t>& at, std::vector<int32_t>& weights, int64_t xlo, int64_t xhi, int64_t us, int64_t du,
+       int n8)
+      : at(at), weights(weights) {
+    if (at.size() < size_t(n8)) at.resize(size_t(n8));
+    if (weights.size() < 4 * size_t(n8)) weights.resize(4 * size_t(n8));
+    for (int k = 0; k < n8; ++k, us += du) {
+      at[k] = static_cast<int32_t>(std::clamp<int64_t>(us >> 16, xlo, xhi) - xlo);
+      const int32_t fu = static_cast<int32_t>((us & 0xFFFF) >> 8);
+      for (int l = 0; l < 4; ++l) weights[4 * size_t(k) + l] = fu << 16 | (256 - fu);
+    }
+  }
+};
+
+// One texture row blended across into h, four samples at a time: per sample
+// its four channel sums b, g, r, a less 32768. w holds the widened texels of
+// columns xlo .. xhi + 1, each column outside the texture a copy of the
+// nearest one inside, as Texture::sample clamps them.
+__attribute__((target("avx2"))) void across16(int16_t* h, const uint32_t* w, const Taps& taps, int n8) {
+  const __m256i interleave = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,  //
+                                              0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+  const __m256i flip = _mm256_set1_epi32(32768);
+  const int32_t* at = taps.at.data();
+  const int32_t* wt = taps.weights.data();
+  auto pair = [w, at](int k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + at[k])); };
+  for (int k = 0; k < n8; k += 4) {
+    // Samples k and k + 2 in the two lanes of a, k + 1 and k + 3 in b: packed
+    // together they come out in order.
+    const __m256i a = _mm256_shuffle_epi8(_mm256_cvtepu8_epi16(_mm_unpacklo_epi64(pair(k), pair(k + 2))), interleave);
+    const __m256i b = _mm256_shuffle_epi8(_mm256_cvtepu8_epi16(_mm_unpacklo_epi64(pair(k + 1), pair(k + 3))), interleave);
+    const __m256i wa = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(wt + 4 * (k + 2)),
+                                           reinterpret_cast<const __m128i*>(wt + 4 * k));
+    const __m256i wb = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(wt + 4 * (k + 3)),
+                                           reinterpret_cast<const __m128i*>(wt + 4 * (k + 1)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(h + 4 * k),
+                        _mm256_packs_epi32(_mm256_sub_epi32(_mm256_madd_epi16(a, wa), flip),
+                                           _mm256_sub_epi32(_mm256_madd_epi16(b, wb), flip)));
+  }
+}
+
+// Four samples of two rows blended across (h0, h1) blended down with weights
+// wv = (256 - fv, fv): the five-bit channels of each in place, b + 32 g and
+// 1024 r, as two 32-bit lanes per sample (samples 0, 1 in the low 128 bits).
+__attribute__((target("avx2"))) inline __m256i down_four(const int16_t* h0, const int16_t* h1, __m256i wv) {
+  const __m256i bias = _mm256_set1_epi32(32768 * 257);
+  const __m256i place = _mm256_set_epi16(0, 1024, 32, 1, 0, 1024, 32, 1, 0, 1024, 32, 1, 0, 1024, 32, 1);
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h0));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h1));
+  const __m256i lo = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), wv), bias), 19);
+  const __m256i hi = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), wv), bias), 19);
+  return _mm256_madd_epi16(_mm256_packs_epi32(lo, hi), place);
+}
+
+// n 1555 pixels at p from the rows h0 and h1 blended across (of n rounded up to
+// eight samples), blended down with fraction fv.
+__attribute__((target("avx2"))) void down16(uint8_t* p, const int16_t* h0, const int16_t* h1, int fv, int n) {
+  const __m256i wv = _mm256_set1_epi32(fv << 16 | (256 - fv));
+  const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+  for (int k = 0; k < n; k += 8) {
+    const __m256i c = _mm256_madd_epi16(
+        _mm256_packs_epi32(down_four(h0 + 4 * k, h1 + 4 * k, wv), down_four(h0 + 4 * k + 16, h1 + 4 * k + 16, wv)),
+        _mm256_set1_epi16(1));
+    const __m256i o = _mm256_permutevar8x32_epi32(c, order);
+    const __m128i px = _mm_or_si128(_mm_packs_epi32(_mm256_castsi256_si128(o), _mm256_extracti128_si256(o, 1)),
+                                    _mm_set1_epi16(-32768));
+    if (k + 8 <= n) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2 * k), px);
+    } else {
+      alignas(16) uint8_t last[16];
+      _mm_store_si128(reinterpret_cast<__m128i*>(last), px);
+      std::memcpy(p + 2 * k, last, size_t(n - k) * 2);
+    }
+  }
+}
+
 // n pixels at p from the samples at (u + k du, v + k dv), k = 0 .. n - 1: the
 // same pixels as put_texel on each.
 template <int B>
@@ -1824,6 +1912,58 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
       } else {
         texture_row(p, tex, u, v, 0x10000, 0, n, blended, alpha, sc);
       }
+    }
+    return true;
+  }
+  if (fast && !blended && tex.bilinear && t.bpp == 2 && sc.avx2 && lstep == 0 && rstep == 0 && m[2] == 0 &&
+      m[4] == 0) {
+    // A 16-bit picture scaled bilinear: texture rows blended across once (see
+    // across16), each target row blended down from two of them.
+    int32_t i0, i1;
+    cols(j0, i0, i1);
+    if (i1 < i0) return true;
+    const int n = i1 - i0 + 1, n8 = (n + 7) & ~7;
+    int64_t u, v;
+    uv(i0, j0, u, v);
+    const int64_t us = u - 0x8000, du = m[1];
+    const int64_t xa = std::clamp<int64_t>(us >> 16, -1, tex.tw - 1);
+    const int64_t xb = std::clamp<int64_t>((us + (n - 1) * du) >> 16, -1, tex.tw - 1);
+    const int64_t xlo = std::min(xa, xb), xhi = std::max(xa, xb);
+    const int wn = static_cast<int>(xhi - xlo + 2);  // columns xlo .. xhi + 1
+    if (widened_.size() < size_t(wn)) widened_.resize(size_t(wn));
+    if (columns_.size() < 2 * size_t(n8)) columns_.resize(2 * size_t(n8));
+    int16_t* const across[2] = {reinterpret_cast<int16_t*>(columns_.data()),
+                                reinterpret_cast<int16_t*>(columns_.data() + n8)};
+    const Taps taps(taps_, tap_weights_, xlo, xhi, us, du, n8);
+    int64_t across_y[2] = {INT64_MIN, INT64_MIN};  // texture row in each, by its parity
+    // Columns inside the texture widened four at a time, the copies outside one by one.
+    const int64_t c0 = std::max<int64_t>(xlo, 0), c1 = std::min<int64_t>(xhi + 1, tex.tw - 1);
+    uint8_t* p = base + static_cast<size_t>(i0 - bx0) * t.bpp;
+    for (int32_t j = j0; j <= j1; ++j, p += row) {
+      uv(i0, j, u, v);
+      const int64_t vs = v - 0x8000;
+      const int64_t ya = std::clamp<int64_t>(vs >> 16, tex.v0, tex.v1), yb = std::clamp<int64_t>((vs >> 16) + 1, tex.v0, tex.v1);
+      for (const int64_t y : {ya, yb}) {
+        if (across_y[y & 1] == y) continue;
+        across_y[y & 1] = y;
+        const uint8_t* src = tex.mem + (y - tex.v0) * tex.pitch;
+        uint32_t* w = widened_.data() - xlo;  // w[c] for column c
+        int64_t c = c0 + widen_row_avx2(w + c0, src + 2 * c0, false, static_cast<int>(c1 - c0 + 1));
+        auto four = [&](int64_t at) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(w + at),
+                           widen1555(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 2 * at)), false));
+        };
+        for (; c + 4 <= c1 + 1; c += 4) four(c);
+        if (c <= c1 && c1 - c0 >= 3) {
+          four(c1 - 3);  // the last four again, over ones already widened
+        } else {
+          for (; c <= c1; ++c) w[c] = argb<2>(load(src + 2 * c, 2), false);
+        }
+        for (c = xlo; c < c0; ++c) w[c] = w[c0];
+        for (c = std::max(c1 + 1, xlo); c <= xhi + 1; ++c) w[c] = w[c1];
+        across16(across[y & 1], widened_.data(), taps, n8);
+      }
+      down16(p, across[ya & 1], across[yb & 1], static_cast<int>((vs & 0xFFFF) >> 8), n);
     }
     return true;
   }
