@@ -1204,18 +1204,18 @@ __attribute__((noinline)) void nearest_row(uint8_t* out, const uint8_t* row, int
 // integer as the four-texel sum, so the same pixels, and a texture row serves
 // every target row that samples it.
 
-// The taps of a row's samples at us + k du, k < n8: the sample's left texel
+// The taps of a row's samples at us + k du, k < count: the sample's left texel
 // column xa clamped to [xlo, xhi] (within -1 .. tw - 1), as an index from xlo,
 // and its weights (256 - fu, fu) four times over.
 struct Taps {
   std::vector<int32_t>& at;
   std::vector<int32_t>& weights;
   Taps(std::vector<int32_t>& at, std::vector<int32_t>& weights, int64_t xlo, int64_t xhi, int64_t us, int64_t du,
-       int n8)
+       int count)
       : at(at), weights(weights) {
-    if (at.size() < size_t(n8)) at.resize(size_t(n8));
-    if (weights.size() < 4 * size_t(n8)) weights.resize(4 * size_t(n8));
-    for (int k = 0; k < n8; ++k, us += du) {
+    if (at.size() < size_t(count)) at.resize(size_t(count));
+    if (weights.size() < 4 * size_t(count)) weights.resize(4 * size_t(count));
+    for (int k = 0; k < count; ++k, us += du) {
       at[k] = static_cast<int32_t>(std::clamp<int64_t>(us >> 16, xlo, xhi) - xlo);
       const int32_t fu = static_cast<int32_t>((us & 0xFFFF) >> 8);
       for (int l = 0; l < 4; ++l) weights[4 * size_t(k) + l] = fu << 16 | (256 - fu);
@@ -1223,62 +1223,84 @@ struct Taps {
   }
 };
 
-// One texture row blended across into h, four samples at a time: per sample
-// its four channel sums b, g, r, a less 32768. w holds the widened texels of
-// columns xlo .. xhi + 1, each column outside the texture a copy of the
-// nearest one inside, as Texture::sample clamps them.
-__attribute__((target("avx2"))) void across16(int16_t* h, const uint32_t* w, const Taps& taps, int n8) {
+// The channel sums b, g, r, a of samples k0 and k1 of a row blended across,
+// in the low and high 128 bits (see across16).
+__attribute__((target("avx2"))) inline __m256i across_two(const uint32_t* w, const Taps& taps, int k0, int k1) {
   const __m256i interleave = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,  //
                                               0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
-  const __m256i flip = _mm256_set1_epi32(32768);
   const int32_t* at = taps.at.data();
   const int32_t* wt = taps.weights.data();
-  auto pair = [w, at](int k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + at[k])); };
-  for (int k = 0; k < n8; k += 4) {
-    // Samples k and k + 2 in the two lanes of a, k + 1 and k + 3 in b: packed
-    // together they come out in order.
-    const __m256i a = _mm256_shuffle_epi8(_mm256_cvtepu8_epi16(_mm_unpacklo_epi64(pair(k), pair(k + 2))), interleave);
-    const __m256i b = _mm256_shuffle_epi8(_mm256_cvtepu8_epi16(_mm_unpacklo_epi64(pair(k + 1), pair(k + 3))), interleave);
-    const __m256i wa = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(wt + 4 * (k + 2)),
-                                           reinterpret_cast<const __m128i*>(wt + 4 * k));
-    const __m256i wb = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(wt + 4 * (k + 3)),
-                                           reinterpret_cast<const __m128i*>(wt + 4 * (k + 1)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(h + 4 * k),
-                        _mm256_packs_epi32(_mm256_sub_epi32(_mm256_madd_epi16(a, wa), flip),
-                                           _mm256_sub_epi32(_mm256_madd_epi16(b, wb), flip)));
+  const __m128i pairs = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + at[k0])),
+                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + at[k1])));
+  const __m256i v = _mm256_shuffle_epi8(_mm256_cvtepu8_epi16(pairs), interleave);
+  return _mm256_madd_epi16(v, _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(wt + 4 * k1),
+                                                  reinterpret_cast<const __m128i*>(wt + 4 * k0)));
+}
+
+// Eight samples from k on: their b, g and r sums, each channel's eight in the
+// order k + 0, 1, 4, 5 (low 128 bits), 2, 3, 6, 7.
+__attribute__((target("avx2"))) inline void across_eight(const uint32_t* w, const Taps& taps, int k, __m256i& b,
+                                                        __m256i& g, __m256i& r) {
+  const __m256i s02 = across_two(w, taps, k, k + 2), s13 = across_two(w, taps, k + 1, k + 3);
+  const __m256i s46 = across_two(w, taps, k + 4, k + 6), s57 = across_two(w, taps, k + 5, k + 7);
+  const __m256i bg0 = _mm256_unpacklo_epi32(s02, s13), ra0 = _mm256_unpackhi_epi32(s02, s13);
+  const __m256i bg4 = _mm256_unpacklo_epi32(s46, s57), ra4 = _mm256_unpackhi_epi32(s46, s57);
+  b = _mm256_unpacklo_epi64(bg0, bg4);
+  g = _mm256_unpackhi_epi64(bg0, bg4);
+  r = _mm256_unpacklo_epi64(ra0, ra4);
+}
+
+// One texture row blended across, sixteen samples at a time, into h: three
+// planes (b, g, r) of n16 sums less 32768 each, every group of sixteen in the
+// order 0, 1, 4, 5, 8, 9, 12, 13 | 2, 3, 6, 7, 10, 11, 14, 15 that packing
+// the lanes gives (down16 takes them back). w holds the widened texels of
+// columns xlo .. xhi + 1, each column outside the texture a copy of the
+// nearest one inside, as Texture::sample clamps them.
+__attribute__((target("avx2"))) void across16(int16_t* h, const uint32_t* w, const Taps& taps, int n16) {
+  const __m256i flip = _mm256_set1_epi32(32768);
+  for (int k = 0; k < n16; k += 16) {
+    __m256i b0, g0, r0, b1, g1, r1;
+    across_eight(w, taps, k, b0, g0, r0);
+    across_eight(w, taps, k + 8, b1, g1, r1);
+    auto put = [flip](int16_t* q, __m256i lo, __m256i hi) __attribute__((target("avx2"))) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(q),
+                          _mm256_packs_epi32(_mm256_sub_epi32(lo, flip), _mm256_sub_epi32(hi, flip)));
+    };
+    put(h + k, b0, b1);
+    put(h + n16 + k, g0, g1);
+    put(h + 2 * n16 + k, r0, r1);
   }
 }
 
-// Four samples of two rows blended across (h0, h1) blended down with weights
-// wv = (256 - fv, fv): the five-bit channels of each in place, b + 32 g and
-// 1024 r, as two 32-bit lanes per sample (samples 0, 1 in the low 128 bits).
-__attribute__((target("avx2"))) inline __m256i down_four(const int16_t* h0, const int16_t* h1, __m256i wv) {
+// Sixteen sums of one channel plane of two rows blended across, blended down
+// with weights wv = (256 - fv, fv) and cut to five bits, in the planes' order.
+__attribute__((target("avx2"))) inline __m256i down_channel(const int16_t* h0, const int16_t* h1, __m256i wv) {
   const __m256i bias = _mm256_set1_epi32(32768 * 257);
-  const __m256i place = _mm256_set_epi16(0, 1024, 32, 1, 0, 1024, 32, 1, 0, 1024, 32, 1, 0, 1024, 32, 1);
   const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h0));
   const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h1));
   const __m256i lo = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), wv), bias), 19);
   const __m256i hi = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), wv), bias), 19);
-  return _mm256_madd_epi16(_mm256_packs_epi32(lo, hi), place);
+  return _mm256_packs_epi32(lo, hi);
 }
 
-// n 1555 pixels at p from the rows h0 and h1 blended across (of n rounded up to
-// eight samples), blended down with fraction fv.
-__attribute__((target("avx2"))) void down16(uint8_t* p, const int16_t* h0, const int16_t* h1, int fv, int n) {
+// n 1555 pixels at p from the rows h0 and h1 blended across (planes of n16),
+// blended down with fraction fv.
+__attribute__((target("avx2"))) void down16(uint8_t* p, const int16_t* h0, const int16_t* h1, int fv, int n, int n16) {
   const __m256i wv = _mm256_set1_epi32(fv << 16 | (256 - fv));
-  const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
-  for (int k = 0; k < n; k += 8) {
-    const __m256i c = _mm256_madd_epi16(
-        _mm256_packs_epi32(down_four(h0 + 4 * k, h1 + 4 * k, wv), down_four(h0 + 4 * k + 16, h1 + 4 * k + 16, wv)),
-        _mm256_set1_epi16(1));
-    const __m256i o = _mm256_permutevar8x32_epi32(c, order);
-    const __m128i px = _mm_or_si128(_mm_packs_epi32(_mm256_castsi256_si128(o), _mm256_extracti128_si256(o, 1)),
-                                    _mm_set1_epi16(-32768));
-    if (k + 8 <= n) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2 * k), px);
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);  // pairs of samples back in order
+  for (int k = 0; k < n; k += 16) {
+    const __m256i b = down_channel(h0 + k, h1 + k, wv);
+    const __m256i g = down_channel(h0 + n16 + k, h1 + n16 + k, wv);
+    const __m256i r = down_channel(h0 + 2 * n16 + k, h1 + 2 * n16 + k, wv);
+    const __m256i px = _mm256_permutevar8x32_epi32(
+        _mm256_or_si256(_mm256_or_si256(b, _mm256_slli_epi16(g, 5)),
+                        _mm256_or_si256(_mm256_slli_epi16(r, 10), _mm256_set1_epi16(-32768))),
+        order);
+    if (k + 16 <= n) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 2 * k), px);
     } else {
-      alignas(16) uint8_t last[16];
-      _mm_store_si128(reinterpret_cast<__m128i*>(last), px);
+      alignas(32) uint8_t last[32];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(last), px);
       std::memcpy(p + 2 * k, last, size_t(n - k) * 2);
     }
   }
@@ -1922,7 +1944,7 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
     int32_t i0, i1;
     cols(j0, i0, i1);
     if (i1 < i0) return true;
-    const int n = i1 - i0 + 1, n8 = (n + 7) & ~7;
+    const int n = i1 - i0 + 1, n16 = (n + 15) & ~15;
     int64_t u, v;
     uv(i0, j0, u, v);
     const int64_t us = u - 0x8000, du = m[1];
@@ -1931,10 +1953,10 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
     const int64_t xlo = std::min(xa, xb), xhi = std::max(xa, xb);
     const int wn = static_cast<int>(xhi - xlo + 2);  // columns xlo .. xhi + 1
     if (widened_.size() < size_t(wn)) widened_.resize(size_t(wn));
-    if (columns_.size() < 2 * size_t(n8)) columns_.resize(2 * size_t(n8));
+    if (columns_.size() < 2 * size_t(n16)) columns_.resize(2 * size_t(n16));  // two rows of three planes
     int16_t* const across[2] = {reinterpret_cast<int16_t*>(columns_.data()),
-                                reinterpret_cast<int16_t*>(columns_.data() + n8)};
-    const Taps taps(taps_, tap_weights_, xlo, xhi, us, du, n8);
+                                reinterpret_cast<int16_t*>(columns_.data()) + 3 * n16};
+    const Taps taps(taps_, tap_weights_, xlo, xhi, us, du, n16);
     int64_t across_y[2] = {INT64_MIN, INT64_MIN};  // texture row in each, by its parity
     // Columns inside the texture widened four at a time, the copies outside one by one.
     const int64_t c0 = std::max<int64_t>(xlo, 0), c1 = std::min<int64_t>(xhi + 1, tex.tw - 1);
@@ -1961,9 +1983,9 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
         }
         for (c = xlo; c < c0; ++c) w[c] = w[c0];
         for (c = std::max(c1 + 1, xlo); c <= xhi + 1; ++c) w[c] = w[c1];
-        across16(across[y & 1], widened_.data(), taps, n8);
+        across16(across[y & 1], widened_.data(), taps, n16);
       }
-      down16(p, across[ya & 1], across[yb & 1], static_cast<int>((vs & 0xFFFF) >> 8), n);
+      down16(p, across[ya & 1], across[yb & 1], static_cast<int>((vs & 0xFFFF) >> 8), n, n16);
     }
     return true;
   }
