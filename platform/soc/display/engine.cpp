@@ -197,10 +197,37 @@ void copy_rows_sse2(uint8_t* d, const uint8_t* s, int64_t drow, int64_t srow, si
   }
 }
 
+__attribute__((target("avx2"))) inline __m256i load_ymm(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+__attribute__((target("avx2"))) inline void store_ymm(uint8_t* p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
 __attribute__((target("avx2"))) void copy_rows_avx2(uint8_t* d, const uint8_t* s, int64_t drow, int64_t srow,
                                                     size_t bytes, int rows) {
   if (bytes < 32) {
     copy_rows_sse2(d, s, drow, srow, bytes, rows);
+    return;
+  }
+  if (bytes <= 256) {
+    // A row of up to eight vectors: all of it loaded before any of it is
+    // stored, from both ends (the middle ones may overlap).
+    const size_t e = bytes - 32;
+    for (int j = 0; j < rows; ++j, d += drow, s += srow) {
+      if (bytes <= 64) {
+        const __m256i a = load_ymm(s), b = load_ymm(s + e);
+        store_ymm(d, a), store_ymm(d + e, b);
+      } else if (bytes <= 128) {
+        const __m256i a = load_ymm(s), b = load_ymm(s + 32), c = load_ymm(s + e - 32), f = load_ymm(s + e);
+        store_ymm(d, a), store_ymm(d + 32, b), store_ymm(d + e - 32, c), store_ymm(d + e, f);
+      } else {
+        const __m256i a = load_ymm(s), b = load_ymm(s + 32), c = load_ymm(s + 64), f = load_ymm(s + 96);
+        const __m256i g = load_ymm(s + e - 96), h = load_ymm(s + e - 64), k = load_ymm(s + e - 32), l = load_ymm(s + e);
+        store_ymm(d, a), store_ymm(d + 32, b), store_ymm(d + 64, c), store_ymm(d + 96, f);
+        store_ymm(d + e - 96, g), store_ymm(d + e - 64, h), store_ymm(d + e - 32, k), store_ymm(d + e, l);
+      }
+    }
     return;
   }
   for (int j = 0; j < rows; ++j, d += drow, s += srow) {
