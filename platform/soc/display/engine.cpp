@@ -41,11 +41,22 @@ enum : uint32_t {
   kRegVertex = 0x2010,
 };
 
-bool known_register(uint32_t r) {
+constexpr bool is_register(uint32_t r) {
   return (r >= 0x0030 && r <= 0x0038) || r == 0x009A || (r >= 0x0108 && r <= 0x010C) || r == 0x0110 ||
          r == 0x0111 || r == 0x0113 || (r >= 0x0115 && r <= 0x0119) || r == 0x011B || r == 0x011D ||
          (r >= 0x0120 && r <= 0x0122) || r == 0x2010;
 }
+
+// One bit per register number 0 .. 0xFFFF, set for the registers above: every
+// loaded register is checked, so the check is one look-up.
+constexpr std::array<uint64_t, 1024> kRegisterBits = [] {
+  std::array<uint64_t, 1024> bits{};
+  for (uint32_t r = 0; r < 0x10000; ++r)
+    if (is_register(r)) bits[r >> 6] |= uint64_t{1} << (r & 63);
+  return bits;
+}();
+
+inline bool known_register(uint32_t r) { return r < 0x10000 && (kRegisterBits[r >> 6] >> (r & 63)) & 1; }
 
 // Host address of [phys, phys + len) in usable video memory, else nullptr.
 uint8_t* region(uint64_t phys, uint64_t len) {
