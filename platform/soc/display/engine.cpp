@@ -1729,6 +1729,62 @@ __attribute__((target("avx2"))) void fan_nearest_avx2(uint8_t* out, const uint8_
   }
 }
 
+// The bilinear samples (colour only) of n fan pixels into out, the steppers
+// four pixels at a time in AVX2 lanes as in fan_nearest_avx2, and the steppers
+// left n pixels on. Each sample's four texels are clamped to the texture as
+// sample_fast clamps them and weighed by the same bilinear4.
+template <int B>
+__attribute__((target("avx2"))) void fan_bilinear_avx2(uint8_t* out, const Texture& tex, Stepper& su, Stepper& sv,
+                                                      int n) {
+  const uint8_t* const row0 = tex.mem - int64_t{tex.v0} * tex.pitch;
+  StepLanes u = step_lanes(su), v = step_lanes(sv);
+  const __m256i den = _mm256_set1_epi64x(su.den), last = _mm256_set1_epi64x(su.den - 1);
+  const __m256i half = _mm256_set1_epi64x(0x8000);
+  const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi32(1), xmax = _mm_set1_epi32(tex.tw - 1);
+  const __m128i ymin = _mm_set1_epi32(tex.v0), ymax = _mm_set1_epi32(tex.v1), ff = _mm_set1_epi32(0xFF);
+  const __m128i place = _mm_set1_epi32(B | static_cast<int32_t>(tex.pitch) << 16);
+  auto lo32 = [&low](__m256i q) __attribute__((target("avx2"))) {
+    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(q, low));
+  };
+  for (int k = 0;; k += 4) {
+    if (k + 4 > n) {
+      alignas(32) int64_t q[2][4], r[2][4];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(q[0]), u.q);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(r[0]), u.r);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(q[1]), v.q);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(r[1]), v.r);
+      su.q = q[0][n - k], su.r = r[0][n - k], sv.q = q[1][n - k], sv.r = r[1][n - k];
+      if (k == n) return;
+    }
+    // (u, v) less half a texel; the texel left of and above each sample, its
+    // neighbours, each clamped, and the fractions.
+    const __m256i us = _mm256_sub_epi64(u.q, half), vs = _mm256_sub_epi64(v.q, half);
+    const __m128i xs = lo32(_mm256_srli_epi64(us, 16)), ys = lo32(_mm256_srli_epi64(vs, 16));
+    const __m128i xa = _mm_min_epi32(_mm_max_epi32(xs, zero), xmax);
+    const __m128i xb = _mm_min_epi32(_mm_max_epi32(_mm_add_epi32(xs, one), zero), xmax);
+    const __m128i ya = _mm_min_epi32(_mm_max_epi32(ys, ymin), ymax);
+    const __m128i yb = _mm_min_epi32(_mm_max_epi32(_mm_add_epi32(ys, one), ymin), ymax);
+    alignas(16) uint32_t at[4][4];
+    alignas(16) int32_t f[2][4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[0]), _mm_madd_epi16(_mm_or_si128(xa, _mm_slli_epi32(ya, 16)), place));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[1]), _mm_madd_epi16(_mm_or_si128(xb, _mm_slli_epi32(ya, 16)), place));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[2]), _mm_madd_epi16(_mm_or_si128(xa, _mm_slli_epi32(yb, 16)), place));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[3]), _mm_madd_epi16(_mm_or_si128(xb, _mm_slli_epi32(yb, 16)), place));
+    _mm_store_si128(reinterpret_cast<__m128i*>(f[0]), _mm_and_si128(_mm_srli_epi32(lo32(us), 8), ff));
+    _mm_store_si128(reinterpret_cast<__m128i*>(f[1]), _mm_and_si128(_mm_srli_epi32(lo32(vs), 8), ff));
+    for (int l = 0; l < 4 && k + l < n; ++l) {
+      uint32_t c;
+      unsigned a;
+      bilinear4<B>(row0 + at[0][l], row0 + at[1][l], row0 + at[2][l], row0 + at[3][l], f[0][l], f[1][l], tex.alpha, c, a);
+      store(out + (k + l) * B, B, c);
+    }
+    if (k + 4 > n) return;
+    step4(u, den, last);
+    step4(v, den, last);
+  }
+}
+
 // n pixels of a fan row at p, sampled where the steppers point; leaves the
 // steppers n pixels further on.
 // Kept out of line: inlined into the fan's loops it loses its registers.
@@ -1794,6 +1850,8 @@ __attribute__((noinline)) void fan_row(uint8_t* p, const Texture& texture, Stepp
       }
     }
     su.q = uq, su.r = ur, sv.q = vq, sv.r = vr;
+  } else if (tex.bilinear && !alphas && sc.avx2 && tex.pitch < 32768) {
+    fan_bilinear_avx2<B>(out, tex, su, sv, n);
   } else {
     Stepper u = su, v = sv;  // locals, as tex
     // As above, groups of eight whose first and last samples need no clamps
