@@ -2393,12 +2393,14 @@ bool DrawingEngine::exec_primitive() {
   for (const Tri& d : tris) fast = fast && !overlaps(d.base, extent(d.box, t.pitch, t.bpp), tex.mem, tex.extent());
   if (fast) {
     // Row by row across all triangles, as one scan of the whole fan (each
-    // pixel still gets its triangles in order), in strips of kStrip columns:
+    // pixel still gets its triangles in order), in strips of 64 columns:
     // the texture lines one strip's rows need stay in the cache from row to
     // row however the fan turns the texture. Each row's span in each
     // triangle and its steppers are found once; a strip takes the span's
     // pixels in it and leaves the steppers at the next strip's first pixel.
-    constexpr int32_t kStrip = 64;
+    // A texture that fits the first-level cache whole needs no strips: the
+    // fan is one strip, and each span one row call.
+    const int32_t strip = tex.extent() <= 16 * 1024 ? INT32_MAX / 2 : 64;
     struct Span {
       int32_t i0, i1;
       Stepper su, sv;
@@ -2461,8 +2463,8 @@ bool DrawingEngine::exec_primitive() {
         sp.sv.at(mix(d.V, w0, w1, w2), d.area);
       }
     }
-    for (int32_t sx = x0; sx <= x1; sx += kStrip) {
-      const int32_t ex = sx + kStrip - 1;
+    for (int32_t sx = x0; sx <= x1; sx += strip) {
+      const int32_t ex = sx + strip - 1;
       for (int32_t j = y0; j <= y1; ++j) {
         for (size_t q = 0; q < nt; ++q) {
           Span& sp = spans[size_t(j - y0) * nt + q];
