@@ -2054,7 +2054,8 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
                                 reinterpret_cast<int16_t*>(columns_.data()) + 3 * n16};
     const Taps taps(taps_, tap_weights_, xlo, xhi, us, du, n16);
     int64_t across_y[2] = {INT64_MIN, INT64_MIN};  // texture row in each, by its parity
-    // Columns inside the texture widened four at a time, the copies outside one by one.
+    // Columns inside the texture widened eight or four at a time; the copies
+    // outside it take the first and the last.
     const int64_t c0 = std::max<int64_t>(xlo, 0), c1 = std::min<int64_t>(xhi + 1, tex.tw - 1);
     uint8_t* p = base + static_cast<size_t>(i0 - bx0) * t.bpp;
     for (int32_t j = j0; j <= j1; ++j, p += row) {
@@ -2065,20 +2066,21 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
         if (across_y[y & 1] == y) continue;
         across_y[y & 1] = y;
         const uint8_t* src = tex.mem + (y - tex.v0) * tex.pitch;
-        uint32_t* w = widened_.data() - xlo;  // w[c] for column c
-        int64_t c = c0 + widen_row_avx2(w + c0, src + 2 * c0, false, static_cast<int>(c1 - c0 + 1));
+        uint32_t* const wide = widened_.data();
+        auto w = [wide, xlo](int64_t c) -> uint32_t& { return wide[c - xlo]; };  // column c
+        int64_t c = c0 + widen_row_avx2(&w(c0), src + 2 * c0, false, static_cast<int>(c1 - c0 + 1));
         auto four = [&](int64_t at) {
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(w + at),
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(&w(at)),
                            widen1555(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 2 * at)), false));
         };
         for (; c + 4 <= c1 + 1; c += 4) four(c);
         if (c <= c1 && c1 - c0 >= 3) {
           four(c1 - 3);  // the last four again, over ones already widened
         } else {
-          for (; c <= c1; ++c) w[c] = argb<2>(load(src + 2 * c, 2), false);
+          for (; c <= c1; ++c) w(c) = argb<2>(load(src + 2 * c, 2), false);
         }
-        for (c = xlo; c < c0; ++c) w[c] = w[c0];
-        for (c = std::max(c1 + 1, xlo); c <= xhi + 1; ++c) w[c] = w[c1];
+        for (c = xlo; c < c0; ++c) w(c) = w(c0);
+        for (c = std::max(c1 + 1, xlo); c <= xhi + 1; ++c) w(c) = w(c1);
         across16(across[y & 1], widened_.data(), taps, n16);
       }
       down16(p, across[ya & 1], across[yb & 1], static_cast<int>((vs & 0xFFFF) >> 8), n, n16);
