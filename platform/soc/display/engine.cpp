@@ -41,11 +41,22 @@ enum : uint32_t {
   kRegVertex = 0x2010,
 };
 
-bool known_register(uint32_t r) {
+constexpr bool is_register(uint32_t r) {
   return (r >= 0x0030 && r <= 0x0038) || r == 0x009A || (r >= 0x0108 && r <= 0x010C) || r == 0x0110 ||
          r == 0x0111 || r == 0x0113 || (r >= 0x0115 && r <= 0x0119) || r == 0x011B || r == 0x011D ||
          (r >= 0x0120 && r <= 0x0122) || r == 0x2010;
 }
+
+// One bit per register number 0 .. 0xFFFF, set for the registers above: every
+// loaded register is checked, so the check is one look-up.
+constexpr std::array<uint64_t, 1024> kRegisterBits = [] {
+  std::array<uint64_t, 1024> bits{};
+  for (uint32_t r = 0; r < 0x10000; ++r)
+    if (is_register(r)) bits[r >> 6] |= uint64_t{1} << (r & 63);
+  return bits;
+}();
+
+inline bool known_register(uint32_t r) { return r < 0x10000 && (kRegisterBits[r >> 6] >> (r & 63)) & 1; }
 
 // Host address of [phys, phys + len) in usable video memory, else nullptr.
 uint8_t* region(uint64_t phys, uint64_t len) {
@@ -171,6 +182,83 @@ void fill_row(uint8_t* p, int bpp, uint32_t v, int n) {
   }
 }
 
+// Whether the host's CPU runs AVX2 code.
+bool have_avx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+
+// ---- rectangle copies -------------------------------------------------------
+// Rows of a small rectangle are too short for a call of memcpy per row to pay:
+// its set-up costs as much as the copy. These copy rows of bytes (at least
+// 16, at most kInlineRow) between rectangles that share no byte, the last
+// chunk of a row overlapping the one before it instead of a byte tail.
+
+constexpr size_t kInlineRow = 512;
+
+void copy_rows_sse2(uint8_t* d, const uint8_t* s, int64_t drow, int64_t srow, size_t bytes, int rows) {
+  auto chunk = [](uint8_t* q, const uint8_t* p) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  };
+  for (int j = 0; j < rows; ++j, d += drow, s += srow) {
+    size_t i = 0;
+    for (; i + 32 <= bytes; i += 32) chunk(d + i, s + i), chunk(d + i + 16, s + i + 16);
+    if (i + 16 <= bytes) chunk(d + i, s + i), i += 16;
+    if (i < bytes) chunk(d + bytes - 16, s + bytes - 16);
+  }
+}
+
+__attribute__((target("avx2"))) inline __m256i load_ymm(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+__attribute__((target("avx2"))) inline void store_ymm(uint8_t* p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+__attribute__((target("avx2"))) void copy_rows_avx2(uint8_t* d, const uint8_t* s, int64_t drow, int64_t srow,
+                                                    size_t bytes, int rows) {
+  if (bytes < 32) {
+    copy_rows_sse2(d, s, drow, srow, bytes, rows);
+    return;
+  }
+  if (bytes <= 256) {
+    // A row of up to eight vectors: all of it loaded before any of it is
+    // stored, from both ends (the middle ones may overlap).
+    const size_t e = bytes - 32;
+    for (int j = 0; j < rows; ++j, d += drow, s += srow) {
+      if (bytes <= 64) {
+        const __m256i a = load_ymm(s), b = load_ymm(s + e);
+        store_ymm(d, a), store_ymm(d + e, b);
+      } else if (bytes <= 128) {
+        const __m256i a = load_ymm(s), b = load_ymm(s + 32), c = load_ymm(s + e - 32), f = load_ymm(s + e);
+        store_ymm(d, a), store_ymm(d + 32, b), store_ymm(d + e - 32, c), store_ymm(d + e, f);
+      } else {
+        const __m256i a = load_ymm(s), b = load_ymm(s + 32), c = load_ymm(s + 64), f = load_ymm(s + 96);
+        const __m256i g = load_ymm(s + e - 96), h = load_ymm(s + e - 64), k = load_ymm(s + e - 32), l = load_ymm(s + e);
+        store_ymm(d, a), store_ymm(d + 32, b), store_ymm(d + 64, c), store_ymm(d + 96, f);
+        store_ymm(d + e - 96, g), store_ymm(d + e - 64, h), store_ymm(d + e - 32, k), store_ymm(d + e, l);
+      }
+    }
+    return;
+  }
+  for (int j = 0; j < rows; ++j, d += drow, s += srow) {
+    size_t i = 0;
+    for (; i + 64 <= bytes; i += 64) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 32));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), a);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 32), b);
+    }
+    if (i + 32 <= bytes) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+      i += 32;
+    }
+    if (i < bytes)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + bytes - 32),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + bytes - 32)));
+  }
+}
+
 // ---- rows of 32- and 16-bit blends, four or eight pixels at a time ------
 // Each gives exactly blend32 / blend16 per pixel: the channels are computed in
 // 16-bit lanes as (s x a + d x (255 - a) + 127) / 255 with the exact division
@@ -287,10 +375,54 @@ inline __m128i blend16x8(__m128i s, __m128i d, __m128i av) {
   return _mm_or_si128(_mm_and_si128(full, s), _mm_andnot_si128(full, r));
 }
 
-// n 16-bit pixels of s blended into d, each by its byte of a, or all by ca when
-// a is null; groups of eight all 0 are skipped, all 255 copied.
-void blend16_row(uint8_t* d, const uint8_t* s, const uint8_t* a, unsigned ca, int n) {
+// Sixteen 16-bit pixels: d blended with s by the sixteen alphas in av (16-bit
+// lanes), as blend16x8 blends each half.
+__attribute__((target("avx2"))) inline __m256i blend16x16(__m256i s, __m256i d, __m256i av) {
+  const __m256i c31 = _mm256_set1_epi16(31), c127 = _mm256_set1_epi16(127);
+  const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), av);
+  const __m256i magic = _mm256_set1_epi16(static_cast<int16_t>(0x8081));
+  auto ch = [&](int sh) __attribute__((target("avx2"))) {
+    const __m256i sc = _mm256_and_si256(_mm256_srli_epi16(s, sh), c31), dc = _mm256_and_si256(_mm256_srli_epi16(d, sh), c31);
+    const __m256i t = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(sc, av), _mm256_mullo_epi16(dc, ia)), c127);
+    return _mm256_slli_epi16(_mm256_srli_epi16(_mm256_mulhi_epu16(t, magic), 7), sh);
+  };
+  const __m256i m = _mm256_or_si256(_mm256_or_si256(ch(10), ch(5)), _mm256_or_si256(ch(0), _mm256_set1_epi16(-32768)));
+  const __m256i none = _mm256_cmpeq_epi16(av, _mm256_setzero_si256());
+  const __m256i full = _mm256_cmpeq_epi16(av, _mm256_set1_epi16(255));
+  return _mm256_blendv_epi8(_mm256_blendv_epi8(m, d, none), s, full);
+}
+
+// The first n - n % 16 of n pixels of blend16_row, sixteen at a time with AVX2;
+// returns their number.
+__attribute__((target("avx2"))) int blend16_row_avx2(uint8_t* d, const uint8_t* s, const uint8_t* a, unsigned ca,
+                                                    int n) {
   int i = 0;
+  const __m256i cav = _mm256_set1_epi16(static_cast<int16_t>(ca));
+  for (; i + 16 <= n; i += 16) {
+    __m256i av = cav;
+    if (a != nullptr) {
+      const __m128i a16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+      const int zero = _mm_movemask_epi8(_mm_cmpeq_epi8(a16, _mm_setzero_si128()));
+      if (zero == 0xFFFF) continue;
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(a16, _mm_set1_epi8(-1))) == 0xFFFF) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 2 * i),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * i)));
+        continue;
+      }
+      av = _mm256_cvtepu8_epi16(a16);
+    }
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * i));
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 2 * i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 2 * i), blend16x16(sv, dv, av));
+  }
+  return i;
+}
+
+// n 16-bit pixels of s blended into d, each by its byte of a, or all by ca when
+// a is null; groups of eight all 0 are skipped, all 255 copied. With avx2 the
+// AVX2 loop takes groups of sixteen first.
+void blend16_row(uint8_t* d, const uint8_t* s, const uint8_t* a, unsigned ca, int n, bool avx2) {
+  int i = avx2 ? blend16_row_avx2(d, s, a, ca, n) : 0;
   const __m128i cav = _mm_set1_epi16(static_cast<int16_t>(ca));
   for (; i + 8 <= n; i += 8) {
     __m128i av = cav;
@@ -641,6 +773,16 @@ bool DrawingEngine::exec_copy(const uint32_t* op) {
     std::memmove(srow > 0 ? dq : dq + drow * (rows - 1), srow > 0 ? sq : sq + srow * (rows - 1), bytes * rows);
     return true;
   }
+  if (!keyed && bytes >= 16 && bytes <= kInlineRow && srow > 0 &&
+      !overlaps(dq, extent(r, dp, bpp), sq, extent(s, sp, bpp))) {
+    // Short rows of two separate rectangles: copied in line.
+    if (wide_ && have_avx2()) {
+      copy_rows_avx2(dq, sq, drow, srow, bytes, rows);
+    } else {
+      copy_rows_sse2(dq, sq, drow, srow, bytes, rows);
+    }
+    return true;
+  }
   for (int j = 0; j < rows; ++j, sq += srow, dq += drow) {
     if (!keyed) {
       std::memmove(dq, sq, bytes);
@@ -683,11 +825,12 @@ bool DrawingEngine::exec_alpha_blend(const uint32_t* op) {
   const int n = r.x1 - r.x0 + 1;
   const uint64_t dn = extent(r, t.pitch, bpp);
   const bool fast = !reference_ && !overlaps(dq, dn, cq, extent(cr, cp, bpp)) && !overlaps(dq, dn, aq, extent(ar, ap, 1));
+  const bool wide = wide_ && have_avx2();
   for (int32_t j = r.y0; j <= r.y1; ++j) {
     if (fast && bpp == 4) {
       blend32_row(dq, cq, aq, 0, n);
     } else if (fast && bpp == 2 && !keyed) {
-      blend16_row(dq, cq, aq, 0, n);
+      blend16_row(dq, cq, aq, 0, n, wide);
     } else {
       for (int i = 0; i < n; ++i) {
         const uint32_t s = load(cq + i * bpp, bpp);
@@ -960,12 +1103,6 @@ inline void sample_fast(const Texture& tex, int64_t u, int64_t v, uint32_t& c, u
                static_cast<int>((vs & 0xFFFF) >> 8), tex.alpha, c, a);
 }
 
-// Whether the host's CPU runs AVX2 code.
-bool have_avx2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
-}
-
 // The five-bit channel sums of the samples at ua and ub in the two 128-bit
 // lanes, weighed by the lanes of w8 that `which` picks.
 __attribute__((target("avx2"))) inline __m256i bilinear_pair5(const uint64_t* col, int64_t ua, int64_t ub, __m256i w8,
@@ -1097,6 +1234,116 @@ __attribute__((noinline)) void nearest_row(uint8_t* out, const uint8_t* row, int
   for (; k < m; ++k, u += du) store(out + k * B, B, load(row + (u >> 16) * B, B));
 }
 
+// ---- 16-bit pictures scaled along the axes, bilinear ------------------------
+// When every row of a span has the same u (no shear, no turn), the bilinear sum
+// is taken the other way round: each texture row blended across once, H =
+// t(xa) x (256 - fu) + t(xa + 1) x fu for each pixel's u, and each target row
+// the blend of two such rows down, (256 - fv) H0 + fv H1. That is the same
+// integer as the four-texel sum, so the same pixels, and a texture row serves
+// every target row that samples it.
+
+// The taps of a row's samples at us + k du, k < count: the sample's left texel
+// column xa clamped to [xlo, xhi] (within -1 .. tw - 1), as an index from xlo,
+// and its weights (256 - fu, fu) four times over.
+struct Taps {
+  std::vector<int32_t>& at;
+  std::vector<int32_t>& weights;
+  Taps(std::vector<int32_t>& at, std::vector<int32_t>& weights, int64_t xlo, int64_t xhi, int64_t us, int64_t du,
+       int count)
+      : at(at), weights(weights) {
+    if (at.size() < size_t(count)) at.resize(size_t(count));
+    if (weights.size() < 4 * size_t(count)) weights.resize(4 * size_t(count));
+    for (int k = 0; k < count; ++k, us += du) {
+      at[k] = static_cast<int32_t>(std::clamp<int64_t>(us >> 16, xlo, xhi) - xlo);
+      const int32_t fu = static_cast<int32_t>((us & 0xFFFF) >> 8);
+      for (int l = 0; l < 4; ++l) weights[4 * size_t(k) + l] = fu << 16 | (256 - fu);
+    }
+  }
+};
+
+// The channel sums b, g, r, a of samples k0 and k1 of a row blended across,
+// in the low and high 128 bits (see across16).
+__attribute__((target("avx2"))) inline __m256i across_two(const uint32_t* w, const Taps& taps, int k0, int k1) {
+  const __m256i interleave = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,  //
+                                              0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+  const int32_t* at = taps.at.data();
+  const int32_t* wt = taps.weights.data();
+  const __m128i pairs = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + at[k0])),
+                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + at[k1])));
+  const __m256i v = _mm256_shuffle_epi8(_mm256_cvtepu8_epi16(pairs), interleave);
+  return _mm256_madd_epi16(v, _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(wt + 4 * k1),
+                                                  reinterpret_cast<const __m128i*>(wt + 4 * k0)));
+}
+
+// Eight samples from k on: their b, g and r sums, each channel's eight in the
+// order k + 0, 1, 4, 5 (low 128 bits), 2, 3, 6, 7.
+__attribute__((target("avx2"))) inline void across_eight(const uint32_t* w, const Taps& taps, int k, __m256i& b,
+                                                        __m256i& g, __m256i& r) {
+  const __m256i s02 = across_two(w, taps, k, k + 2), s13 = across_two(w, taps, k + 1, k + 3);
+  const __m256i s46 = across_two(w, taps, k + 4, k + 6), s57 = across_two(w, taps, k + 5, k + 7);
+  const __m256i bg0 = _mm256_unpacklo_epi32(s02, s13), ra0 = _mm256_unpackhi_epi32(s02, s13);
+  const __m256i bg4 = _mm256_unpacklo_epi32(s46, s57), ra4 = _mm256_unpackhi_epi32(s46, s57);
+  b = _mm256_unpacklo_epi64(bg0, bg4);
+  g = _mm256_unpackhi_epi64(bg0, bg4);
+  r = _mm256_unpacklo_epi64(ra0, ra4);
+}
+
+// One texture row blended across, sixteen samples at a time, into h: three
+// planes (b, g, r) of n16 sums less 32768 each, every group of sixteen in the
+// order 0, 1, 4, 5, 8, 9, 12, 13 | 2, 3, 6, 7, 10, 11, 14, 15 that packing
+// the lanes gives (down16 takes them back). w holds the widened texels of
+// columns xlo .. xhi + 1, each column outside the texture a copy of the
+// nearest one inside, as Texture::sample clamps them.
+__attribute__((target("avx2"))) void across16(int16_t* h, const uint32_t* w, const Taps& taps, int n16) {
+  const __m256i flip = _mm256_set1_epi32(32768);
+  for (int k = 0; k < n16; k += 16) {
+    __m256i b0, g0, r0, b1, g1, r1;
+    across_eight(w, taps, k, b0, g0, r0);
+    across_eight(w, taps, k + 8, b1, g1, r1);
+    auto put = [flip](int16_t* q, __m256i lo, __m256i hi) __attribute__((target("avx2"))) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(q),
+                          _mm256_packs_epi32(_mm256_sub_epi32(lo, flip), _mm256_sub_epi32(hi, flip)));
+    };
+    put(h + k, b0, b1);
+    put(h + n16 + k, g0, g1);
+    put(h + 2 * n16 + k, r0, r1);
+  }
+}
+
+// Sixteen sums of one channel plane of two rows blended across, blended down
+// with weights wv = (256 - fv, fv) and cut to five bits, in the planes' order.
+__attribute__((target("avx2"))) inline __m256i down_channel(const int16_t* h0, const int16_t* h1, __m256i wv) {
+  const __m256i bias = _mm256_set1_epi32(32768 * 257);
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h0));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h1));
+  const __m256i lo = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), wv), bias), 19);
+  const __m256i hi = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), wv), bias), 19);
+  return _mm256_packs_epi32(lo, hi);
+}
+
+// n 1555 pixels at p from the rows h0 and h1 blended across (planes of n16),
+// blended down with fraction fv.
+__attribute__((target("avx2"))) void down16(uint8_t* p, const int16_t* h0, const int16_t* h1, int fv, int n, int n16) {
+  const __m256i wv = _mm256_set1_epi32(fv << 16 | (256 - fv));
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);  // pairs of samples back in order
+  for (int k = 0; k < n; k += 16) {
+    const __m256i b = down_channel(h0 + k, h1 + k, wv);
+    const __m256i g = down_channel(h0 + n16 + k, h1 + n16 + k, wv);
+    const __m256i r = down_channel(h0 + 2 * n16 + k, h1 + 2 * n16 + k, wv);
+    const __m256i px = _mm256_permutevar8x32_epi32(
+        _mm256_or_si256(_mm256_or_si256(b, _mm256_slli_epi16(g, 5)),
+                        _mm256_or_si256(_mm256_slli_epi16(r, 10), _mm256_set1_epi16(-32768))),
+        order);
+    if (k + 16 <= n) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 2 * k), px);
+    } else {
+      alignas(32) uint8_t last[32];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(last), px);
+      std::memcpy(p + 2 * k, last, size_t(n - k) * 2);
+    }
+  }
+}
+
 // n pixels at p from the samples at (u + k du, v + k dv), k = 0 .. n - 1: the
 // same pixels as put_texel on each.
 template <int B>
@@ -1159,7 +1406,7 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
   if (identity && !alphas && B > 1) {  // the texture row blended straight from memory
     const uint8_t* src = mem + ((v >> 16) - v0) * pitch + (u >> 16) * B;
     if constexpr (B == 4) blend32_row(p, src, nullptr, alpha, m);
-    if constexpr (B == 2) blend16_row(p, src, nullptr, alpha, m);
+    if constexpr (B == 2) blend16_row(p, src, nullptr, alpha, m, sc.avx2);
     return;
   }
   // Texels of [k0, k1) into the row (or the scratch row when they blend).
@@ -1336,7 +1583,7 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
   if constexpr (B == 4) {
     blend32_row(p, out, al, alpha, m);
   } else if constexpr (B == 2) {
-    blend16_row(p, out, al, alpha, m);
+    blend16_row(p, out, al, alpha, m, sc.avx2);
   } else {
     for (int k = 0; k < m; ++k) p[k] = blend8(out[k], p[k], al ? al[k] : alpha);
   }
@@ -1403,6 +1650,141 @@ void texture_row(uint8_t* p, const Texture& tex, int64_t u, int64_t v, int64_t d
   }
 }
 
+// Four pixels' steppers in 64-bit lanes (quotients q, remainders r) and the
+// step of four pixels at once.
+struct StepLanes {
+  __m256i q, r, dq, dr;
+};
+
+// Lanes for the pixels at s and the three after it: the same values as calls
+// of next(), and four of them from 0 (two steps doubled) as the step.
+__attribute__((target("avx2"))) inline StepLanes step_lanes(Stepper s) {
+  int64_t q[4], r[4];
+  for (int l = 0; l < 4; ++l, s.next()) q[l] = s.q, r[l] = s.r;
+  auto twice = [&s](int64_t& dq, int64_t& dr) {
+    dq *= 2, dr *= 2;
+    if (dr >= s.den) dr -= s.den, ++dq;
+  };
+  int64_t dq = s.dq, dr = s.dr;
+  twice(dq, dr);
+  twice(dq, dr);
+  return StepLanes{_mm256_setr_epi64x(q[0], q[1], q[2], q[3]), _mm256_setr_epi64x(r[0], r[1], r[2], r[3]),
+                   _mm256_set1_epi64x(dq), _mm256_set1_epi64x(dr)};
+}
+
+// Every lane four pixels on; last = den - 1.
+__attribute__((target("avx2"))) inline void step4(StepLanes& s, __m256i den, __m256i last) {
+  s.q = _mm256_add_epi64(s.q, s.dq);
+  s.r = _mm256_add_epi64(s.r, s.dr);
+  const __m256i carry = _mm256_cmpgt_epi64(s.r, last);
+  s.r = _mm256_sub_epi64(s.r, _mm256_and_si256(carry, den));
+  s.q = _mm256_sub_epi64(s.q, carry);
+}
+
+// The texel of each lane, q >> 16, clamped to [lo, hi]: the low 32 bits of the
+// shifted quotient, which hold all of it for a pixel inside its triangle (and
+// the clamp keeps any other value inside the texture too).
+__attribute__((target("avx2"))) inline __m128i lane_texels(const StepLanes& s, __m128i lo, __m128i hi) {
+  const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+  const __m128i t = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_srli_epi64(s.q, 16), low));
+  return _mm_min_epi32(_mm_max_epi32(t, lo), hi);
+}
+
+// The nearest texels of n fan pixels into out (which has room for three more),
+// four pixels at a time with AVX2, and the steppers left n pixels on. Each
+// texel is clamped to the texture as sample_fast clamps it, so the row needs
+// no test of its samples against the texture's edges. The texture rows are
+// pitch (below 32768) bytes apart from row0.
+template <int B>
+__attribute__((target("avx2"))) void fan_nearest_avx2(uint8_t* out, const uint8_t* row0, int32_t pitch, int32_t x1,
+                                                     int32_t y0, int32_t y1, Stepper& su, Stepper& sv, int n) {
+  StepLanes u = step_lanes(su), v = step_lanes(sv);
+  const __m256i den = _mm256_set1_epi64x(su.den), last = _mm256_set1_epi64x(su.den - 1);
+  const __m128i xmin = _mm_setzero_si128(), xmax = _mm_set1_epi32(x1);
+  const __m128i ymin = _mm_set1_epi32(y0), ymax = _mm_set1_epi32(y1);
+  const __m128i place = _mm_set1_epi32(B | pitch << 16);
+  for (int k = 0;; k += 4) {
+    if (k + 4 > n) {
+      // The steppers of pixel n, in lane n - k of the four at k.
+      alignas(32) int64_t q[2][4], r[2][4];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(q[0]), u.q);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(r[0]), u.r);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(q[1]), v.q);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(r[1]), v.r);
+      su.q = q[0][n - k], su.r = r[0][n - k], sv.q = q[1][n - k], sv.r = r[1][n - k];
+      if (k == n) return;
+    }
+    // x B + y pitch, both factors below 32768, in one multiply-add.
+    const __m128i x = lane_texels(u, xmin, xmax), y = lane_texels(v, ymin, ymax);
+    const __m128i at = _mm_madd_epi16(_mm_or_si128(x, _mm_slli_epi32(y, 16)), place);
+    const uint32_t a0 = static_cast<uint32_t>(_mm_cvtsi128_si32(at)), a1 = static_cast<uint32_t>(_mm_extract_epi32(at, 1));
+    const uint32_t a2 = static_cast<uint32_t>(_mm_extract_epi32(at, 2)), a3 = static_cast<uint32_t>(_mm_extract_epi32(at, 3));
+    store(out + k * B, B, load(row0 + a0, B));
+    store(out + (k + 1) * B, B, load(row0 + a1, B));
+    store(out + (k + 2) * B, B, load(row0 + a2, B));
+    store(out + (k + 3) * B, B, load(row0 + a3, B));
+    if (k + 4 > n) return;
+    step4(u, den, last);
+    step4(v, den, last);
+  }
+}
+
+// The bilinear samples (colour only) of n fan pixels into out, the steppers
+// four pixels at a time in AVX2 lanes as in fan_nearest_avx2, and the steppers
+// left n pixels on. Each sample's four texels are clamped to the texture as
+// sample_fast clamps them and weighed by the same bilinear4.
+template <int B>
+__attribute__((target("avx2"))) void fan_bilinear_avx2(uint8_t* out, const Texture& tex, Stepper& su, Stepper& sv,
+                                                      int n) {
+  const uint8_t* const row0 = tex.mem - int64_t{tex.v0} * tex.pitch;
+  StepLanes u = step_lanes(su), v = step_lanes(sv);
+  const __m256i den = _mm256_set1_epi64x(su.den), last = _mm256_set1_epi64x(su.den - 1);
+  const __m256i half = _mm256_set1_epi64x(0x8000);
+  const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi32(1), xmax = _mm_set1_epi32(tex.tw - 1);
+  const __m128i ymin = _mm_set1_epi32(tex.v0), ymax = _mm_set1_epi32(tex.v1), ff = _mm_set1_epi32(0xFF);
+  const __m128i place = _mm_set1_epi32(B | static_cast<int32_t>(tex.pitch) << 16);
+  auto lo32 = [&low](__m256i q) __attribute__((target("avx2"))) {
+    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(q, low));
+  };
+  for (int k = 0;; k += 4) {
+    if (k + 4 > n) {
+      alignas(32) int64_t q[2][4], r[2][4];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(q[0]), u.q);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(r[0]), u.r);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(q[1]), v.q);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(r[1]), v.r);
+      su.q = q[0][n - k], su.r = r[0][n - k], sv.q = q[1][n - k], sv.r = r[1][n - k];
+      if (k == n) return;
+    }
+    // (u, v) less half a texel; the texel left of and above each sample, its
+    // neighbours, each clamped, and the fractions.
+    const __m256i us = _mm256_sub_epi64(u.q, half), vs = _mm256_sub_epi64(v.q, half);
+    const __m128i xs = lo32(_mm256_srli_epi64(us, 16)), ys = lo32(_mm256_srli_epi64(vs, 16));
+    const __m128i xa = _mm_min_epi32(_mm_max_epi32(xs, zero), xmax);
+    const __m128i xb = _mm_min_epi32(_mm_max_epi32(_mm_add_epi32(xs, one), zero), xmax);
+    const __m128i ya = _mm_min_epi32(_mm_max_epi32(ys, ymin), ymax);
+    const __m128i yb = _mm_min_epi32(_mm_max_epi32(_mm_add_epi32(ys, one), ymin), ymax);
+    alignas(16) uint32_t at[4][4];
+    alignas(16) int32_t f[2][4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[0]), _mm_madd_epi16(_mm_or_si128(xa, _mm_slli_epi32(ya, 16)), place));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[1]), _mm_madd_epi16(_mm_or_si128(xb, _mm_slli_epi32(ya, 16)), place));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[2]), _mm_madd_epi16(_mm_or_si128(xa, _mm_slli_epi32(yb, 16)), place));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[3]), _mm_madd_epi16(_mm_or_si128(xb, _mm_slli_epi32(yb, 16)), place));
+    _mm_store_si128(reinterpret_cast<__m128i*>(f[0]), _mm_and_si128(_mm_srli_epi32(lo32(us), 8), ff));
+    _mm_store_si128(reinterpret_cast<__m128i*>(f[1]), _mm_and_si128(_mm_srli_epi32(lo32(vs), 8), ff));
+    for (int l = 0; l < 4 && k + l < n; ++l) {
+      uint32_t c;
+      unsigned a;
+      bilinear4<B>(row0 + at[0][l], row0 + at[1][l], row0 + at[2][l], row0 + at[3][l], f[0][l], f[1][l], tex.alpha, c, a);
+      store(out + (k + l) * B, B, c);
+    }
+    if (k + 4 > n) return;
+    step4(u, den, last);
+    step4(v, den, last);
+  }
+}
+
 // n pixels of a fan row at p, sampled where the steppers point; leaves the
 // steppers n pixels further on.
 // Kept out of line: inlined into the fan's loops it loses its registers.
@@ -1413,7 +1795,7 @@ __attribute__((noinline)) void fan_row(uint8_t* p, const Texture& texture, Stepp
   // The row is sampled into the scratch row first and then written in one
   // pass, so that the target's stores do not hold up the texture's loads.
   const bool alphas = blended && tex.alpha;
-  if (sc.texels.size() < size_t(n) * B) sc.texels.resize(size_t(n) * B);
+  if (sc.texels.size() < size_t(n + 3) * B) sc.texels.resize(size_t(n + 3) * B);  // room for a group of four
   if (alphas && sc.alphas.size() < size_t(n)) sc.alphas.resize(size_t(n));
   uint8_t* const out = sc.texels.data();
   uint8_t* const al = alphas ? sc.alphas.data() : nullptr;
@@ -1442,6 +1824,12 @@ __attribute__((noinline)) void fan_row(uint8_t* p, const Texture& texture, Stepp
       return x >= 0 && x <= x1 && y >= y0 && y <= y1;
     };
     int k = 0;
+    if (sc.avx2 && pitch < 32768) {
+      fan_nearest_avx2<B>(out, row0, static_cast<int32_t>(pitch), static_cast<int32_t>(x1), static_cast<int32_t>(y0),
+                          static_cast<int32_t>(y1), su, sv, n);
+      uq = su.q, ur = su.r, vq = sv.q, vr = sv.r;
+      k = n;
+    }
     while (k < n) {
       if (k + 8 <= n) {
         // u and v move one way along the row, so a group whose first and
@@ -1462,6 +1850,8 @@ __attribute__((noinline)) void fan_row(uint8_t* p, const Texture& texture, Stepp
       }
     }
     su.q = uq, su.r = ur, sv.q = vq, sv.r = vr;
+  } else if (tex.bilinear && !alphas && sc.avx2 && tex.pitch < 32768) {
+    fan_bilinear_avx2<B>(out, tex, su, sv, n);
   } else {
     Stepper u = su, v = sv;  // locals, as tex
     // As above, groups of eight whose first and last samples need no clamps
@@ -1506,7 +1896,7 @@ __attribute__((noinline)) void fan_row(uint8_t* p, const Texture& texture, Stepp
   } else if constexpr (B == 4) {
     blend32_row(p, out, al, alpha, n);
   } else if constexpr (B == 2) {
-    blend16_row(p, out, al, alpha, n);
+    blend16_row(p, out, al, alpha, n, sc.avx2);
   } else {
     for (int k = 0; k < n; ++k) p[k] = blend8(out[k], p[k], al ? al[k] : alpha);
   }
@@ -1635,11 +2025,65 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
         } else if (t.bpp == 4) {
           blend32_row(p, s, nullptr, alpha, n);
         } else {
-          blend16_row(p, s, nullptr, alpha, n);
+          blend16_row(p, s, nullptr, alpha, n, sc.avx2);
         }
       } else {
         texture_row(p, tex, u, v, 0x10000, 0, n, blended, alpha, sc);
       }
+    }
+    return true;
+  }
+  if (fast && !blended && tex.bilinear && t.bpp == 2 && sc.avx2 && lstep == 0 && rstep == 0 && m[2] == 0 &&
+      m[4] == 0) {
+    // A 16-bit picture scaled bilinear: texture rows blended across once (see
+    // across16), each target row blended down from two of them.
+    int32_t i0, i1;
+    cols(j0, i0, i1);
+    if (i1 < i0) return true;
+    const int n = i1 - i0 + 1, n16 = (n + 15) & ~15;
+    int64_t u, v;
+    uv(i0, j0, u, v);
+    const int64_t us = u - 0x8000, du = m[1];
+    const int64_t xa = std::clamp<int64_t>(us >> 16, -1, tex.tw - 1);
+    const int64_t xb = std::clamp<int64_t>((us + (n - 1) * du) >> 16, -1, tex.tw - 1);
+    const int64_t xlo = std::min(xa, xb), xhi = std::max(xa, xb);
+    const int wn = static_cast<int>(xhi - xlo + 2);  // columns xlo .. xhi + 1
+    if (widened_.size() < size_t(wn)) widened_.resize(size_t(wn));
+    if (columns_.size() < 2 * size_t(n16)) columns_.resize(2 * size_t(n16));  // two rows of three planes
+    int16_t* const across[2] = {reinterpret_cast<int16_t*>(columns_.data()),
+                                reinterpret_cast<int16_t*>(columns_.data()) + 3 * n16};
+    const Taps taps(taps_, tap_weights_, xlo, xhi, us, du, n16);
+    int64_t across_y[2] = {INT64_MIN, INT64_MIN};  // texture row in each, by its parity
+    // Columns inside the texture widened eight or four at a time; the copies
+    // outside it take the first and the last.
+    const int64_t c0 = std::max<int64_t>(xlo, 0), c1 = std::min<int64_t>(xhi + 1, tex.tw - 1);
+    uint8_t* p = base + static_cast<size_t>(i0 - bx0) * t.bpp;
+    for (int32_t j = j0; j <= j1; ++j, p += row) {
+      uv(i0, j, u, v);
+      const int64_t vs = v - 0x8000;
+      const int64_t ya = std::clamp<int64_t>(vs >> 16, tex.v0, tex.v1), yb = std::clamp<int64_t>((vs >> 16) + 1, tex.v0, tex.v1);
+      for (const int64_t y : {ya, yb}) {
+        if (across_y[y & 1] == y) continue;
+        across_y[y & 1] = y;
+        const uint8_t* src = tex.mem + (y - tex.v0) * tex.pitch;
+        uint32_t* const wide = widened_.data();
+        auto w = [wide, xlo](int64_t c) -> uint32_t& { return wide[c - xlo]; };  // column c
+        int64_t c = c0 + widen_row_avx2(&w(c0), src + 2 * c0, false, static_cast<int>(c1 - c0 + 1));
+        auto four = [&](int64_t at) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(&w(at)),
+                           widen1555(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 2 * at)), false));
+        };
+        for (; c + 4 <= c1 + 1; c += 4) four(c);
+        if (c <= c1 && c1 - c0 >= 3) {
+          four(c1 - 3);  // the last four again, over ones already widened
+        } else {
+          for (; c <= c1; ++c) w(c) = argb<2>(load(src + 2 * c, 2), false);
+        }
+        for (c = xlo; c < c0; ++c) w(c) = w(c0);
+        for (c = std::max(c1 + 1, xlo); c <= xhi + 1; ++c) w(c) = w(c1);
+        across16(across[y & 1], widened_.data(), taps, n16);
+      }
+      down16(p, across[ya & 1], across[yb & 1], static_cast<int>((vs & 0xFFFF) >> 8), n, n16);
     }
     return true;
   }
@@ -1951,12 +2395,14 @@ bool DrawingEngine::exec_primitive() {
   for (const Tri& d : tris) fast = fast && !overlaps(d.base, extent(d.box, t.pitch, t.bpp), tex.mem, tex.extent());
   if (fast) {
     // Row by row across all triangles, as one scan of the whole fan (each
-    // pixel still gets its triangles in order), in strips of kStrip columns:
+    // pixel still gets its triangles in order), in strips of 64 columns:
     // the texture lines one strip's rows need stay in the cache from row to
     // row however the fan turns the texture. Each row's span in each
     // triangle and its steppers are found once; a strip takes the span's
     // pixels in it and leaves the steppers at the next strip's first pixel.
-    constexpr int32_t kStrip = 64;
+    // A texture that fits the first-level cache whole needs no strips: the
+    // fan is one strip, and each span one row call.
+    const int32_t strip = tex.extent() <= 16 * 1024 ? INT32_MAX / 2 : 64;
     struct Span {
       int32_t i0, i1;
       Stepper su, sv;
@@ -2019,8 +2465,8 @@ bool DrawingEngine::exec_primitive() {
         sp.sv.at(mix(d.V, w0, w1, w2), d.area);
       }
     }
-    for (int32_t sx = x0; sx <= x1; sx += kStrip) {
-      const int32_t ex = sx + kStrip - 1;
+    for (int32_t sx = x0; sx <= x1; sx += strip) {
+      const int32_t ex = sx + strip - 1;
       for (int32_t j = y0; j <= y1; ++j) {
         for (size_t q = 0; q < nt; ++q) {
           Span& sp = spans[size_t(j - y0) * nt + q];

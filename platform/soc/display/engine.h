@@ -211,6 +211,7 @@ class DrawingEngine {
   std::vector<uint8_t> texels_, alphas_;  // one row of samples before blending
   std::vector<uint64_t> columns_;         // texel columns of a bilinear row
   std::vector<uint32_t> widened_;         // 16-bit texture rows widened for it
+  std::vector<int32_t> taps_, tap_weights_;  // texel columns and weights of a scaled row
   uint32_t geometry_[32] = {};
   uint32_t pipeline_ = 0;
 };

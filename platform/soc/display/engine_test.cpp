@@ -186,6 +186,28 @@ TEST_F(EngineTest, CopyMovesRectanglesBetweenAndWithinBuffers) {
     for (int x = 1; x < 7; ++x) EXPECT_EQ(src.at(x, y), 0x8000 | ((y - 1) * 8 + x - 1)) << x << "," << y;
 }
 
+// Rows of every length around the copy's 16- and 32-byte chunks, with and
+// without the AVX2 loops: each row lands whole, and nothing beside it moves.
+TEST_F(EngineTest, CopyWritesEveryRowLengthExactly) {
+  constexpr int kPitch = 300;
+  for (bool wide : {true, false})
+    for (int w : {7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 48, 63, 64, 65, 100, 129, 257}) {
+      Surface16 src(kPitch, 4), dst(kPitch, 4, kBlack);
+      for (int i = 0; i < kPitch * 4; ++i) src.px()[i] = uint16_t(0x8000 | (i * 37));
+      engine_.set_wide_vectors(wide);
+      List l;
+      l.target(dst.block.phys(), kPitch, k16);
+      l({0x0F440000, src.block.phys(), kPitch, xy(3, 0), dst.block.phys(), kPitch, xy(5, 1), xy(w, 2)});
+      ASSERT_TRUE(run(l)) << engine_.last_fault();
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < kPitch; ++x) {
+          const bool in = x >= 5 && x < 5 + w && y >= 1 && y <= 2;
+          ASSERT_EQ(dst.at(x, y), in ? src.at(x - 2, y - 1) : kBlack) << "width " << w << " wide " << wide << " at "
+                                                                     << x << "," << y;
+        }
+    }
+}
+
 TEST_F(EngineTest, CopyHonoursClipAndTransparentSourcePixels) {
   Surface16 src(4, 1), dst(4, 1, kBlack);
   src.px()[0] = kRed;
