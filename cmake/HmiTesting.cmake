@@ -10,9 +10,16 @@ function(hmi_add_gtest name)
   if(T_SERIAL)
     set(serial RUN_SERIAL TRUE)
   endif()
+  # The sanitizers slow the picture-drawing tests down many times over (the
+  # infotainment design's picture check takes about 12 s plain and 250-300 s
+  # under ThreadSanitizer on a loaded machine).
+  set(timeout 300)
+  if(HMI_SANITIZE OR HMI_TSAN)
+    set(timeout 900)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 300 ${serial}
+    PROPERTIES TIMEOUT ${timeout} ${serial}
       ENVIRONMENT "HMI_SOURCE_DIR=${CMAKE_SOURCE_DIR};HMI_TRACE_FILE=${CMAKE_BINARY_DIR}/test-trace.log;HMI_NO_REALTIME=1")
 endfunction()
 
