@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The drive soak: builds hmi and plays the drive cycle (tests/soak/cycle.scn)
-# against it for HOURS hours of drive time (default 24), in real time, writing
-# one record of its resources every HMI_SOAK_EVERY seconds (default 3600) to
+# against it for HOURS hours of drive time (default 24), writing one record of
+# its resources every HMI_SOAK_EVERY seconds of drive (default 3600) to
 # build/soak/records.tsv, and judges them at the end: exit status 0 passed,
 # 1 failed, 2 could not run. Everything of the run (hmi's output, trace,
 # snapshots, records) stays in HMI_SOAK_DIR (default build/soak); hmi runs
-# with HMI_NO_REALTIME=1.
+# with HMI_NO_REALTIME=1. HMI_SOAK_RATE=R (default 1, real time) runs hmi's
+# clocks R times faster than real time with the fast clock preloaded, so that
+# at 16 the day of drive takes an hour and a half.
 #
 #   scripts/soak.sh [HOURS]
 set -euo pipefail
@@ -16,6 +18,6 @@ case "$hours" in
 esac
 ./scripts/install-deps.sh
 [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target hmi
+cmake --build build -j "$(nproc)" --target hmi hmi_fast_clock
 exec python3 tests/soak/soak.py run --build build --out "${HMI_SOAK_DIR:-build/soak}" \
-  --hours "$hours" --every "${HMI_SOAK_EVERY:-3600}" --no-realtime
+  --hours "$hours" --every "${HMI_SOAK_EVERY:-3600}" --rate "${HMI_SOAK_RATE:-1}" --no-realtime

@@ -3,7 +3,7 @@
 again, its resources recorded at a fixed interval and judged at the end.
 
     soak.py run --build BUILD --out DIR (--hours H | --seconds S) [--every S]
-                [--warmup S] [--cycle FILE]
+                [--warmup S] [--cycle FILE] [--rate R]
     soak.py judge RECORDS [--warmup S]
 
 run starts hmi (BUILD/startup/hmi) in DIR with a target root of its own, lets
@@ -14,9 +14,14 @@ figures to DIR/records.tsv. At the end it stops hmi and judges the records
 (see LIMITS and judge()); the exit status is 0 when the run passed, 1 when it
 failed, 2 when it could not run. judge judges a records file written before.
 
-Time is real time: the host layer's clocks (the OS tick, the clock interrupt,
-the retrace, the bus) all follow the host's monotonic clock, so an hour of
-drive time takes an hour.
+Drive time is the clock of the hmi process. The host layer's clocks (the OS
+tick, the clock interrupt, the retrace, the bus) all follow the process's
+monotonic clock, so by default an hour of drive takes an hour. With --rate R
+the fast clock (BUILD/platform/fastclock/libhmi_fast_clock.so) is preloaded
+into hmi with HMI_CLOCK_RATE=R: every clock and timed wait of the process runs
+R times faster, and an hour of drive takes an hour divided by R. Every time
+soak.py is given (--hours, --seconds, --every, --warmup) and every time it
+records is drive time.
 
 The cycle is a scenario without repeat blocks. Each of its snapshot lines
 names a file (kept in DIR/snapshots, overwritten each cycle); every snapshot
@@ -298,6 +303,9 @@ class Soak:
         self.stdout_path = os.path.join(self.out, "stdout.txt")
         self.records_path = os.path.join(self.out, "records.tsv")
         self.cycle = cycle_lines(self.args.cycle)
+        self.fast_clock = os.path.join(build, "platform", "fastclock", "libhmi_fast_clock.so")
+        if self.args.rate != 1 and not os.path.exists(self.fast_clock):
+            raise SystemExit("soak: no fast clock at %s (build the hmi_fast_clock target)" % self.fast_clock)
 
     def start(self):
         env = dict(os.environ)
@@ -316,6 +324,10 @@ class Soak:
             env.pop(name, None)
         if self.args.no_realtime:
             env["HMI_NO_REALTIME"] = "1"
+        env.pop("HMI_CLOCK_RATE", None)
+        if self.args.rate != 1:
+            env["LD_PRELOAD"] = self.fast_clock
+            env["HMI_CLOCK_RATE"] = repr(self.args.rate)
         self.stdout = open(self.stdout_path, "wb")
         self.stderr = open(os.path.join(self.out, "stderr.txt"), "wb")
         self.proc = subprocess.Popen([self.binary], cwd=self.root, env=env, stdout=self.stdout,
@@ -429,8 +441,10 @@ class Soak:
         args = self.args
         duration = args.seconds if args.seconds is not None else args.hours * 3600
         warmup = args.warmup if args.warmup is not None else args.every
-        self.say("hmi %d in %s; %d s of drive, a record every %d s, warm-up %d s" %
-                 (self.proc.pid, self.out, duration, args.every, warmup))
+        rate = args.rate
+        self.say("hmi %d in %s; %d s of drive, a record every %d s, warm-up %d s%s" %
+                 (self.proc.pid, self.out, duration, args.every, warmup,
+                  "" if rate == 1 else "; the clocks run %g times faster than real time" % rate))
         try:
             setup = Control(self.socket)
             reply = setup.ask("wait INIT_DATA value=0x55 within 60000")
@@ -450,16 +464,16 @@ class Soak:
             n = 0
             while True:
                 n += 1
-                due = start + min(n * args.every, duration)
+                due = start + min(n * args.every, duration) / rate
                 while not self.done.is_set() and time.monotonic() < due and self.proc.poll() is None:
                     self.done.wait(min(1.0, max(0.0, due - time.monotonic())))
                     self.sample(status)
-                r = self.record(status, time.monotonic() - start)
+                r = self.record(status, (time.monotonic() - start) * rate)
                 records.append(r)
                 rec.write("\t".join(str(r[k]) for k in FIELDS) + "\n")
                 rec.flush()
                 self.say("record " + " ".join("%s=%s" % (k, r[k]) for k in FIELDS))
-                if r["alive"] != 1 or self.problem or time.monotonic() - start >= duration - 0.5:
+                if r["alive"] != 1 or self.problem or (time.monotonic() - start) * rate >= duration - 0.5:
                     break
         self.done.set()
         driver.join(30)
@@ -475,9 +489,11 @@ class Soak:
         if failures:
             for f in failures:
                 self.say("FAIL " + f)
-            self.say("failed after %d s (%d records, %d cycles)" % (wall, len(records), records[-1]["cycles"]))
+            self.say("failed after %d s of drive in %d s (%d records, %d cycles)" %
+                     (records[-1]["t_s"], wall, len(records), records[-1]["cycles"]))
             return 1
-        self.say("passed: %d s, %d records, %d cycles" % (wall, len(records), records[-1]["cycles"]))
+        self.say("passed: %d s of drive in %d s, %d records, %d cycles" %
+                 (records[-1]["t_s"], wall, len(records), records[-1]["cycles"]))
         return 0
 
 
@@ -497,6 +513,7 @@ def main(argv):
                                                        "scenarios"), help="folder of start.scn")
     r.add_argument("--no-realtime", action="store_true", help="HMI_NO_REALTIME=1 for hmi")
     r.add_argument("--memory-growth", type=float, help="percent the memory peaks may grow after the warm-up (1)")
+    r.add_argument("--rate", type=float, default=1, help="times faster than real time the clocks of hmi run (1)")
     j = sub.add_parser("judge", help="judge a records file")
     j.add_argument("records")
     j.add_argument("--warmup", type=int, default=3600)
@@ -512,6 +529,8 @@ def main(argv):
         return 1 if failures else 0
     if args.every < 1 or (args.seconds is not None and args.seconds < 1) or (args.hours is not None and args.hours <= 0):
         p.error("--every, --seconds and --hours must be positive")
+    if not 1 <= args.rate <= 1000:
+        p.error("--rate must be from 1 to 1000")
     return Soak(args).run()
 
 
