@@ -49,10 +49,12 @@ FIELDS = [
     "t_s",            # seconds of drive time since the start-up completed
     "alive",          # 1 while hmi runs and answers on its control socket
     "rss_kb",         # resident memory (VmRSS)
-    "rss_peak_kb",    # its peak since the start, sampled every second
+    "rss_peak_kb",    # its peak since the start, sampled every second of drive
     "vram_bytes",     # video memory in use (blocks of the physical arena)
-    "vram_peak_bytes",  # its peak since the start, sampled every second
+    "vram_peak_bytes",  # its peak since the start, sampled every second of drive
     "vram_blocks",
+    "rss_home_kb",    # resident memory at the end of the latest cycle (key off, home screen)
+    "vram_home_bytes",  # video memory in use then
     "fds",            # open files (entries of /proc/PID/fd)
     "threads",
     "micro_queued",   # frames the vehicle micro has queued for the display
@@ -77,15 +79,19 @@ LOG_FRAMES = 256
 
 # The limits a run is judged by. The baseline is the first record at or after
 # the warm-up (by default one interval: the first hour), when every screen has
-# been shown and every picture loaded once. Memory is judged by its peaks: what
-# is in use at a moment depends on where in the cycle the drive is (the screens
-# shown, the pictures loaded), its peak over whole cycles does not, and a leak
-# raises it cycle after cycle.
+# been shown and every picture loaded once. What memory is in use at a moment
+# depends on where in the cycle the drive is (the screens shown, the pictures
+# loaded), so memory is judged where the cycle always stands alike: at its end,
+# with the ignition off at the home screen. A leak raises that cycle after
+# cycle. The peaks are judged for a steady rise only: a leak raises them too,
+# but they also rise once, for good, the first time the sampling catches a
+# rare moment when more than usual is held at once (two pictures of a screen
+# change drawn together, say).
 LIMITS = {
-    "memory_growth": 0.01,      # rss_peak_kb and vram_peak_bytes: at most 1 % above the baseline
-    "trend_growth": 0.005,      # and no steady rise: a fitted line rising by 0.5 % over
-    "trend_rising": 2 / 3,      #   the records after the baseline, with two thirds of
-                                #   the steps rising, is a leak
+    "memory_growth": 0.01,      # rss_home_kb and vram_home_bytes: at most 1 % above the baseline
+    "trend_growth": 0.005,      # and no steady rise of those or of the peaks: a fitted line
+    "trend_rising": 2 / 3,      #   rising by 0.5 % over the records after the baseline,
+                                #   with two thirds of the steps rising, is a leak
     "fd_slack": 4,              # open files at most the baseline + 4
     "thread_slack": 2,          # threads at most the baseline + 2
     "queued_max": 64,           # micro_queued and os_queued at most 64 in any record
@@ -165,13 +171,19 @@ def judge(records, warmup_s, ended_early=None, memory_growth=None):
     if base is None:
         return failures + ["no record after the warm-up of %d s" % warmup_s]
     after = [r for r in live if r["t_s"] >= base["t_s"]]
-    for name in ("rss_peak_kb", "vram_peak_bytes"):
-        limit = base[name] * (1 + growth)
+    for name in ("rss_home_kb", "vram_home_bytes", "rss_peak_kb", "vram_peak_bytes"):
+        if name not in base:
+            continue  # a records file written before the figure was recorded
         worst = max(after, key=lambda r: r[name])
-        if worst[name] > limit:
-            failures.append("%s: %d at %d s, more than %g %% above %d at %d s" %
-                            (name, worst[name], worst["t_s"], growth * 100, base[name], base["t_s"]))
-        elif len(after) >= 4 and base[name] > 0:
+        if name.endswith("_home_kb") or name.endswith("_home_bytes"):
+            if base[name] <= 0:
+                failures.append("%s: no drive cycle ended before the baseline at %d s" % (name, base["t_s"]))
+                continue
+            if worst[name] > base[name] * (1 + growth):
+                failures.append("%s: %d at %d s, more than %g %% above %d at %d s" %
+                                (name, worst[name], worst["t_s"], growth * 100, base[name], base["t_s"]))
+                continue
+        if len(after) >= 4 and base[name] > 0:
             rise = _slope_rise([(r["t_s"], r[name]) for r in after])
             steps = [b[name] - a[name] for a, b in zip(after, after[1:])]
             rising = sum(1 for s in steps if s > 0) / len(steps)
@@ -194,8 +206,9 @@ def judge(records, warmup_s, ended_early=None, memory_growth=None):
 
 def limits_text(warmup_s, memory_growth=None):
     growth = (LIMITS["memory_growth"] if memory_growth is None else memory_growth) * 100
-    return ("limits: after the warm-up of %d s the peaks of resident memory and video memory at most %g %% "
-            "above the baseline and no steady rise (a fitted rise of %g %% with two thirds of the steps rising); "
+    return ("limits: after the warm-up of %d s resident memory and video memory at the cycle's end at most %g %% "
+            "above the baseline, and no steady rise of those or of their peaks (a fitted rise of %g %% with two "
+            "thirds of the steps rising); "
             "open files at most +%d, threads at most +%d; no device fault, no frame given up or refused, "
             "no FAILED line, no failed expectation, no stuck screen; at most %d frames queued; the trace "
             "file at most %d bytes more an hour; at least %d retraces a second; hmi alive throughout" %
@@ -277,6 +290,7 @@ class Soak:
         self.problem = None   # why the drive had to stop
         self.vram_peak = 0
         self.rss_peak = 0
+        self.home = {"rss_home_kb": 0, "vram_home_bytes": 0}  # at the end of the latest cycle
         self.done = threading.Event()
 
     def prepare(self):
@@ -374,6 +388,7 @@ class Soak:
         r["failed_lines"] = self.failed_lines()
         with self.lock:
             r.update(self.counts)
+            r.update(self.home)
         return r
 
     def drive(self):
@@ -409,13 +424,24 @@ class Soak:
                                      (self.counts["cycles"] + 1, os.path.basename(shot), previous[0]))
                         previous = (os.path.basename(shot), digest)
                 else:
+                    home = self.home_figures(ctl)
                     with self.lock:
                         self.counts["cycles"] += 1
+                        if home is not None:
+                            self.home = home
             ctl.close()
         except (OSError, ConnectionError) as e:
             if not self.done.is_set():
                 self.problem = "the drive stopped: %s" % e
                 self.done.set()
+
+    def home_figures(self, ctl):
+        """Resident and video memory now, at the end of a cycle; None when hmi does not answer."""
+        try:
+            s = parse_status(ctl.ask("status"))
+            return {"rss_home_kb": proc_figures(self.proc.pid)["rss_kb"], "vram_home_bytes": s.get("vram_bytes", 0)}
+        except (OSError, ValueError):
+            return None
 
     def say(self, text):
         print("soak: " + text, flush=True)
@@ -465,8 +491,9 @@ class Soak:
             while True:
                 n += 1
                 due = start + min(n * args.every, duration) / rate
+                # The peaks are sampled every second of drive.
                 while not self.done.is_set() and time.monotonic() < due and self.proc.poll() is None:
-                    self.done.wait(min(1.0, max(0.0, due - time.monotonic())))
+                    self.done.wait(min(1.0 / rate, max(0.0, due - time.monotonic())))
                     self.sample(status)
                 r = self.record(status, (time.monotonic() - start) * rate)
                 records.append(r)

@@ -53,11 +53,14 @@ class Judge(unittest.TestCase):
         after = len(records) - 1 - base_index(records)
         cases = [
             # A leak of 2 % of the resident memory over the run passes the 1 % bound.
-            ("rss_peak_kb", lambda i, r: int(base["rss_peak_kb"] * 0.02 * i / after), "more than 1 %"),
+            ("rss_home_kb", lambda i, r: int(base["rss_home_kb"] * 0.02 * i / after), "more than 1 %"),
             # One of 0.7 % rises steadily: under the bound, caught by the trend.
-            ("rss_peak_kb", lambda i, r: int(base["rss_peak_kb"] * 0.007 * i / after), "grows steadily"),
+            ("rss_home_kb", lambda i, r: int(base["rss_home_kb"] * 0.007 * i / after), "grows steadily"),
             # Video memory not given back: a 256 KB picture each record.
-            ("vram_peak_bytes", lambda i, r: 262144 * i, "vram_peak_bytes"),
+            ("vram_home_bytes", lambda i, r: 262144 * i, "more than 1 %"),
+            # The peaks rising with them.
+            ("rss_peak_kb", lambda i, r: int(base["rss_peak_kb"] * 0.02 * i / after), "grows steadily"),
+            ("vram_peak_bytes", lambda i, r: 262144 * i, "grows steadily"),
             # A file or a thread left open each record.
             ("fds", lambda i, r: i, "fds"),
             ("threads", lambda i, r: i, "threads"),
@@ -78,7 +81,12 @@ class Judge(unittest.TestCase):
         # Peaks going up and down by 0.3 %, and a transient thread.
         noisy = changed(records, "rss_peak_kb", lambda i, r: (1 if i % 2 else -1) * r["rss_peak_kb"] * 3 // 1000)
         noisy = changed(noisy, "threads", lambda i, r: 1 if i == 3 else 0)
-        for records in (early, noisy):
+        # The peaks caught once, for good, at a moment when more than usual was
+        # held at once: 3 % more from one record on.
+        step = len(records) - 3
+        once = changed(records, "rss_peak_kb", lambda i, r: r["rss_peak_kb"] * 3 // 100, start=step)
+        once = changed(once, "vram_peak_bytes", lambda i, r: r["vram_peak_bytes"] * 3 // 100, start=step)
+        for records in (early, noisy, once):
             self.assertEqual(soak.judge(records, warmup(records)), [])
 
     def test_faults_lost_frames_a_stuck_screen_and_a_dead_process_fail(self):
@@ -105,6 +113,10 @@ class Judge(unittest.TestCase):
         dead = copy.deepcopy(records)
         dead[-1]["alive"] = 0
         self.assertTrue(any("not running" in f for f in soak.judge(dead, warmup(records))))
+        unended = copy.deepcopy(records)
+        for r in unended:
+            r["rss_home_kb"] = r["vram_home_bytes"] = 0
+        self.assertTrue(any("no drive cycle ended" in f for f in soak.judge(unended, warmup(records))))
         self.assertIn("hmi ended with status -11",
                       soak.judge(records, warmup(records), ended_early="hmi ended with status -11"))
 
