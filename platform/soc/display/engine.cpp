@@ -719,6 +719,41 @@ bool read_target(const std::vector<uint32_t>& regs, Target& t, const char** why)
 
 }  // namespace
 
+namespace {
+
+// bytes of p (at least 32, p on a whole pixel) from the 32-byte pattern of a
+// pixel: the first and last 32 unaligned, the rest aligned, 128 bytes a step.
+// The aligned part starts a multiple of the pixel size after p (the pixel
+// size divides 32 and p is on a whole pixel), so the pattern keeps its phase.
+__attribute__((target("avx2"))) void fill_bytes_avx2(uint8_t* p, size_t bytes, __m256i pattern) {
+  store_ymm(p, pattern);
+  uint8_t* const end = p + bytes;
+  uint8_t* q = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 32) & ~uintptr_t{31});
+  for (; q + 128 <= end; q += 128) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(q), pattern);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(q + 32), pattern);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(q + 64), pattern);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(q + 96), pattern);
+  }
+  for (; q + 32 <= end; q += 32) _mm256_store_si256(reinterpret_cast<__m256i*>(q), pattern);
+  store_ymm(end - 32, pattern);
+}
+
+// h rows of n pixels (at least 32 bytes) from p, row bytes apart: one run
+// when the rows touch.
+__attribute__((target("avx2"))) void fill_rows_avx2(uint8_t* p, size_t row, int bpp, uint32_t v, int n, int h) {
+  const __m256i pattern =
+      bpp == 2 ? _mm256_set1_epi16(static_cast<int16_t>(v)) : _mm256_set1_epi32(static_cast<int>(v));
+  const size_t bytes = size_t(n) * bpp;
+  if (bytes == row) {
+    fill_bytes_avx2(p, bytes * h, pattern);
+    return;
+  }
+  for (int j = 0; j < h; ++j, p += row) fill_bytes_avx2(p, bytes, pattern);
+}
+
+}  // namespace
+
 // 0x09410000: opaque fill with the foreground.
 bool DrawingEngine::exec_fill(const uint32_t* op) {
   Target t;
@@ -733,6 +768,11 @@ bool DrawingEngine::exec_fill(const uint32_t* op) {
   const uint32_t v = device_colour(regs_[kRegFg], t.bpp);
   const int n = r.x1 - r.x0 + 1;
   const size_t row = static_cast<size_t>(t.pitch) * t.bpp;
+  if (!reference_ && wide_ && have_avx2() && t.bpp != 1 && size_t(n) * t.bpp >= 32 &&
+      reinterpret_cast<uintptr_t>(p) % t.bpp == 0) {
+    fill_rows_avx2(p, row, t.bpp, v, n, r.y1 - r.y0 + 1);
+    return true;
+  }
   for (int32_t j = r.y0; j <= r.y1; ++j, p += row) fill_row(p, t.bpp, v, n);
   return true;
 }
@@ -2016,6 +2056,18 @@ bool DrawingEngine::exec_span(const uint32_t* op) {
     const size_t bytes = static_cast<size_t>(n) * t.bpp;
     uint8_t* p = base + static_cast<size_t>(i0 - bx0) * t.bpp;
     const uint8_t* src = tex.mem + (u >> 16) * t.bpp;
+    const int64_t y0 = v >> 16, y1 = y0 + (j1 - j0);
+    if (!blended && whole && y0 >= tex.v0 && y1 <= tex.v1 && bytes >= 16 && bytes <= kInlineRow) {
+      // Short rows all inside the texture: copied in line, as a rectangle copy.
+      const uint8_t* s = src + (y0 - tex.v0) * tex.pitch;
+      const int rows = j1 - j0 + 1;
+      if (sc.avx2) {
+        copy_rows_avx2(p, s, static_cast<int64_t>(row), tex.pitch, bytes, rows);
+      } else {
+        copy_rows_sse2(p, s, static_cast<int64_t>(row), tex.pitch, bytes, rows);
+      }
+      return true;
+    }
     for (int32_t j = j0; j <= j1; ++j, v += 0x10000, p += row) {
       const int64_t y = v >> 16;
       if (whole && y >= tex.v0 && y <= tex.v1) {
