@@ -14,6 +14,7 @@
 #include "hm_cluster_view.h"
 #include "hmi_view_cluster.h"
 #include "osal/osal.h"
+#include "bound_names.h"
 #include "view_test_port.h"
 
 namespace {
@@ -119,26 +120,9 @@ class ClusterUnit : public ::testing::Test, public PlayerFixtureBase {
 // The unit's list of bound names (cluster.names, which the design inventory
 // checks against the design) is exactly what the unit looks up. First in this
 // file: the message-centre frame binds once per process.
-class NamePort : public ViewTestPort {
- public:
-  int32_t lookupIndex(int32_t connection, const wchar_t* name) override {
-    looked.insert(std::string(name, name + std::wcslen(name)));
-    return ViewTestPort::lookupIndex(connection, name);
-  }
-  std::set<std::string> looked;
-};
-
 TEST(ClusterNames, TheUnitBindsExactlyItsListedNames) {
-  const char* source = std::getenv("HMI_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  std::ifstream list(std::string(source) + "/display/hmi_view/screens/cluster/cluster.names");
-  ASSERT_TRUE(list.good());
-  std::set<std::string> listed;
-  for (std::string line; std::getline(list, line);) {
-    std::istringstream words(line.substr(0, line.find('#')));
-    std::string name;
-    if (words >> name && name != "unit") listed.insert(name);
-  }
+  const std::set<std::string> listed = ListedNames("cluster");
+  ASSERT_FALSE(listed.empty());
   NamePort port;
   // Numbered as the unit tests below number them: the frame keeps what it binds here.
   int32_t index = 1;
@@ -152,13 +136,7 @@ TEST(ClusterNames, TheUnitBindsExactlyItsListedNames) {
   player->setRootView(nullptr);
   cHM_ViewPlayer::destroyInstance();
   cHM_ViewPort::set(nullptr);
-  std::string unlisted, unbound;
-  for (const std::string& n : port.looked)
-    if (listed.count(n) == 0) unlisted += " " + n;
-  for (const std::string& n : listed)
-    if (port.looked.count(n) == 0) unbound += " " + n;
-  EXPECT_EQ(unlisted, "") << "bound, not in cluster.names";
-  EXPECT_EQ(unbound, "") << "in cluster.names, not bound";
+  ExpectBoundExactly(port.looked, listed, "cluster");
 }
 
 TEST_F(ClusterUnit, FuelBarFollowsTheClipTable) {

@@ -16,6 +16,7 @@
 #include "hmi_view_cluster.h"
 #include "hmi_view_lhs_pages.h"
 #include "standin_record.h"
+#include "bound_names.h"
 #include "view_test_port.h"
 
 namespace {
@@ -99,31 +100,13 @@ class FuelUnit : public ::testing::Test, public PlayerFixtureBase {
   uint64_t now = 1000;
 };
 
-// The first use of the unit in a process binds its names (CTest runs every
-// case in a process of its own; a whole-program run skips what was bound by an
-// earlier case).
-class NamePort : public ViewTestPort {
- public:
-  int32_t lookupIndex(int32_t connection, const wchar_t* name) override {
-    looked.insert(std::string(name, name + std::wcslen(name)));
-    return ViewTestPort::lookupIndex(connection, name);
-  }
-  std::set<std::string> looked;
-};
-
 // The unit's list of bound names (fuel.names, which the design inventory checks
-// against the design) is exactly what the unit looks up.
+// against the design) is exactly what the unit looks up. The first use of the
+// unit in a process binds its names (CTest runs every case in a process of its
+// own; a whole-program run skips what was bound by an earlier case).
 TEST(FuelNames, TheUnitBindsExactlyItsListedNames) {
-  const char* source = std::getenv("HMI_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  std::ifstream list(std::string(source) + "/display/hmi_view/screens/fuel/fuel.names");
-  ASSERT_TRUE(list.good());
-  std::set<std::string> listed;
-  for (std::string line; std::getline(list, line);) {
-    std::istringstream words(line.substr(0, line.find('#')));
-    std::string name;
-    if (words >> name && name != "unit") listed.insert(name);
-  }
+  const std::set<std::string> listed = ListedNames("fuel");
+  ASSERT_FALSE(listed.empty());
   NamePort port;
   cHM_ViewPort::set(&port);
   cHM_ViewPlayer::getInstance()->connect();
@@ -133,13 +116,7 @@ TEST(FuelNames, TheUnitBindsExactlyItsListedNames) {
   cHM_ViewPlayer::destroyInstance();
   cHM_ViewPort::set(nullptr);
   if (port.looked.empty()) GTEST_SKIP() << "bound by an earlier case in this process";
-  std::string unlisted, unbound;
-  for (const std::string& n : port.looked)
-    if (listed.count(n) == 0) unlisted += " " + n;
-  for (const std::string& n : listed)
-    if (port.looked.count(n) == 0) unbound += " " + n;
-  EXPECT_EQ(unlisted, "") << "bound, not in fuel.names";
-  EXPECT_EQ(unbound, "") << "in fuel.names, not bound";
+  ExpectBoundExactly(port.looked, listed, "fuel");
 }
 
 // The distance to empty works before any page and binds only its two objects,

@@ -14,6 +14,7 @@
 #include "hmi_view_cluster.h"
 #include "hmi_view_infotainment.h"
 #include "standin_record.h"
+#include "bound_names.h"
 #include "view_test_port.h"
 
 namespace {
@@ -474,16 +475,6 @@ TEST_F(Compass, NoDirectionHidesTheLettersAndPutsTheNeedleAtZero) {
   }
 }
 
-// Keeps every name looked up.
-class NamePort : public ViewTestPort {
- public:
-  int32_t lookupIndex(int32_t connection, const wchar_t* name) override {
-    looked.insert(std::string(name, name + std::wcslen(name)));
-    return ViewTestPort::lookupIndex(connection, name);
-  }
-  std::set<std::string> looked;
-};
-
 // The units' list of bound names (infotainment.names, which the design
 // inventory checks against the design) is exactly what the frame, the
 // entertainment and the navigation units look up beyond what the cluster and
@@ -491,16 +482,8 @@ class NamePort : public ViewTestPort {
 // bind once per process, and a whole-program run has bound them by now (CTest
 // runs every case in a process of its own).
 TEST(InfotainmentNames, TheUnitsBindExactlyTheirListedNames) {
-  const char* source = std::getenv("HMI_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  std::ifstream list(std::string(source) + "/display/hmi_view/screens/infotainment/infotainment.names");
-  ASSERT_TRUE(list.good());
-  std::set<std::string> listed;
-  for (std::string line; std::getline(list, line);) {
-    std::istringstream words(line.substr(0, line.find('#')));
-    std::string name;
-    if (words >> name && name != "unit") listed.insert(name);
-  }
+  const std::set<std::string> listed = ListedNames("infotainment");
+  ASSERT_FALSE(listed.empty());
   NamePort port;
   // Numbered as the unit tests below number them: the units keep what they bind here.
   int32_t index = 1;
@@ -521,13 +504,7 @@ TEST(InfotainmentNames, TheUnitsBindExactlyTheirListedNames) {
   cHM_ViewPlayer::destroyInstance();
   cHM_ViewPort::set(nullptr);
   if (port.looked.empty()) GTEST_SKIP() << "bound by an earlier case in this process";
-  std::string unlisted, unbound;
-  for (const std::string& n : port.looked)
-    if (listed.count(n) == 0 && before.count(n) == 0) unlisted += " " + n;
-  for (const std::string& n : listed)
-    if (port.looked.count(n) == 0 && before.count(n) == 0) unbound += " " + n;
-  EXPECT_EQ(unlisted, "") << "bound, not in infotainment.names";
-  EXPECT_EQ(unbound, "") << "in infotainment.names, not bound";
+  ExpectBoundExactly(port.looked, listed, "infotainment", before);
 }
 
 }  // namespace

@@ -8,35 +8,18 @@
 
 #include "hmi_view_lhs_pages.h"
 #include "hmi_view_lhs_popup.h"
+#include "bound_names.h"
 #include "lhs_unit_fixture.h"
 
 namespace {
-
-// Keeps every name looked up.
-class NamePort : public ViewTestPort {
- public:
-  int32_t lookupIndex(int32_t connection, const wchar_t* name) override {
-    looked.insert(std::string(name, name + std::wcslen(name)));
-    return ViewTestPort::lookupIndex(connection, name);
-  }
-  std::set<std::string> looked;
-};
 
 // The unit's list of bound names (lhs_pages.names, which the design inventory
 // checks against the design) is exactly what its pages and the pop-up look up
 // beyond what the cluster and the message-centre frame bind by themselves.
 // First in this program: the units bind once per process.
 TEST(LhsPagesNames, TheUnitBindsExactlyItsListedNames) {
-  const char* source = std::getenv("HMI_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  std::ifstream list(std::string(source) + "/display/hmi_view/screens/lhs_pages/lhs_pages.names");
-  ASSERT_TRUE(list.good());
-  std::set<std::string> listed;
-  for (std::string line; std::getline(list, line);) {
-    std::istringstream words(line.substr(0, line.find('#')));
-    std::string name;
-    if (words >> name && name != "unit") listed.insert(name);
-  }
+  const std::set<std::string> listed = ListedNames("lhs_pages");
+  ASSERT_FALSE(listed.empty());
   NamePort port;
   // Numbered as the fixture numbers them: the units keep what they bind here.
   int32_t index = 1;
@@ -63,13 +46,7 @@ TEST(LhsPagesNames, TheUnitBindsExactlyItsListedNames) {
   cHM_ViewPlayer::destroyInstance();
   cHM_ViewPort::set(nullptr);
   if (port.looked.empty()) GTEST_SKIP() << "bound by an earlier case in this process";
-  std::string unlisted, unbound;
-  for (const std::string& n : port.looked)
-    if (listed.count(n) == 0 && before.count(n) == 0) unlisted += " " + n;
-  for (const std::string& n : listed)
-    if (port.looked.count(n) == 0 && before.count(n) == 0) unbound += " " + n;
-  EXPECT_EQ(unlisted, "") << "bound, not in lhs_pages.names";
-  EXPECT_EQ(unbound, "") << "in lhs_pages.names, not bound";
+  ExpectBoundExactly(port.looked, listed, "lhs_pages", before);
 }
 
 

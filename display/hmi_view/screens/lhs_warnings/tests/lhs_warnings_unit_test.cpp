@@ -17,6 +17,7 @@
 #include "hmi_view_cluster.h"
 #include "hmi_view_lhs_warnings.h"
 #include "standin_record.h"
+#include "bound_names.h"
 #include "view_test_port.h"
 
 namespace {
@@ -120,30 +121,12 @@ class LhsWarnings : public ::testing::Test, public PlayerFixtureBase {
   uint64_t now = 1000;
 };
 
-// Keeps every name looked up.
-class NamePort : public ViewTestPort {
- public:
-  int32_t lookupIndex(int32_t connection, const wchar_t* name) override {
-    looked.insert(std::string(name, name + std::wcslen(name)));
-    return ViewTestPort::lookupIndex(connection, name);
-  }
-  std::set<std::string> looked;
-};
-
 // The unit's list of bound names (lhs_warnings.names, which the design
 // inventory checks against the design) is exactly what the unit looks up. First
 // in this file: the unit binds once per process.
 TEST(LhsWarningsNames, TheUnitBindsExactlyItsListedNames) {
-  const char* source = std::getenv("HMI_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  std::ifstream list(std::string(source) + "/display/hmi_view/screens/lhs_warnings/lhs_warnings.names");
-  ASSERT_TRUE(list.good());
-  std::set<std::string> listed;
-  for (std::string line; std::getline(list, line);) {
-    std::istringstream words(line.substr(0, line.find('#')));
-    std::string name;
-    if (words >> name && name != "unit") listed.insert(name);
-  }
+  const std::set<std::string> listed = ListedNames("lhs_warnings");
+  ASSERT_FALSE(listed.empty());
   NamePort port;
   // Numbered as the unit tests below number them: the unit keeps what it binds here.
   int32_t index = 1;
@@ -154,13 +137,7 @@ TEST(LhsWarningsNames, TheUnitBindsExactlyItsListedNames) {
   cHM_ViewPlayer::destroyInstance();
   cHM_ViewPort::set(nullptr);
   if (port.looked.empty()) GTEST_SKIP() << "bound by an earlier case in this process";
-  std::string unlisted, unbound;
-  for (const std::string& n : port.looked)
-    if (listed.count(n) == 0) unlisted += " " + n;
-  for (const std::string& n : listed)
-    if (port.looked.count(n) == 0) unbound += " " + n;
-  EXPECT_EQ(unlisted, "") << "bound, not in lhs_warnings.names";
-  EXPECT_EQ(unbound, "") << "in lhs_warnings.names, not bound";
+  ExpectBoundExactly(port.looked, listed, "lhs_warnings");
 }
 
 tWrnPopupIconText IconText(uint32_t icon, const wchar_t* l1, const wchar_t* l2, const wchar_t* l3,

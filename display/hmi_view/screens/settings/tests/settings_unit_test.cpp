@@ -16,6 +16,7 @@
 #include "hmi_view_cluster.h"
 #include "hmi_view_lhs_pages.h"
 #include "hm_unit_kit.h"
+#include "bound_names.h"
 #include "view_test_port.h"
 
 namespace {
@@ -100,34 +101,21 @@ class SettingsPages : public ::testing::Test, public PlayerFixtureBase {
 };
 
 // Finds every name, each at an index of its own, and keeps what was looked up.
-class NamePort : public ViewTestPort {
+class IndexingNamePort : public NamePort {
  public:
-  int32_t lookupIndex(int32_t, const wchar_t* name) override {
-    const std::string n(name, name + std::wcslen(name));
-    looked.insert(n);
-    auto it = index.find(n);
-    if (it == index.end()) it = index.emplace(n, static_cast<int32_t>(index.size()) + 1).first;
-    return it->second;
+  int32_t lookupIndex(int32_t connection, const wchar_t* name) override {
+    names.emplace(name, static_cast<int32_t>(names.size()) + 1);
+    return NamePort::lookupIndex(connection, name);
   }
-  std::set<std::string> looked;
-  std::map<std::string, int32_t> index;
 };
 
 // The pages' list of bound names (settings.names, which the design inventory
 // checks against the design) is exactly what their entries look up beyond the
 // frame and the shared three-line page.
 TEST(SettingsNames, ThePagesBindExactlyTheirListedNames) {
-  const char* source = std::getenv("HMI_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  std::ifstream list(std::string(source) + "/display/hmi_view/screens/settings/settings.names");
-  ASSERT_TRUE(list.good());
-  std::set<std::string> listed;
-  for (std::string line; std::getline(list, line);) {
-    std::istringstream words(line.substr(0, line.find('#')));
-    std::string name;
-    if (words >> name && name != "unit") listed.insert(name);
-  }
-  NamePort port;
+  const std::set<std::string> listed = ListedNames("settings");
+  ASSERT_FALSE(listed.empty());
+  IndexingNamePort port;
   cHM_ViewPort::set(&port);
   cHM_ViewPlayer* player = cHM_ViewPlayer::getInstance();
   player->connect();
@@ -156,13 +144,10 @@ TEST(SettingsNames, ThePagesBindExactlyTheirListedNames) {
   player->setRootView(nullptr);
   cHM_ViewPlayer::destroyInstance();
   cHM_ViewPort::set(nullptr);
-  std::string unlisted, unbound;
-  for (const std::string& n : port.looked)
-    if (listed.count(n) == 0) unlisted += " " + n;
-  for (const std::string& n : listed)
-    if (port.looked.count(n) == 0 && (n.rfind("etm_", 0) != 0 || before.count(n) == 0)) unbound += " " + n;
-  EXPECT_EQ(unlisted, "") << "bound, not in settings.names";
-  EXPECT_EQ(unbound, "") << "in settings.names, not bound";
+  std::set<std::string> testModeBefore;
+  for (const std::string& n : before)
+    if (n.rfind("etm_", 0) == 0) testModeBefore.insert(n);
+  ExpectBoundExactly(port.looked, listed, "settings", testModeBefore);
 }
 
 tGfxSettingsMenu List(std::uint32_t cursor, std::uint32_t greyedMask) {
