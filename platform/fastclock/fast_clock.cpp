@@ -189,7 +189,7 @@ int clock_nanosleep(clockid_t clock, int flags, const timespec* req, timespec* r
 
 int pthread_cond_timedwait(pthread_cond_t* cond, pthread_mutex_t* mutex, const timespec* deadline) {
   resolve();
-  if (!fast() || deadline == nullptr) return g_real.cond_timedwait(cond, mutex, deadline);
+  if (!fast()) return g_real.cond_timedwait(cond, mutex, deadline);
   const clockid_t clock = deadline->tv_sec >= 1000000000 ? CLOCK_REALTIME : CLOCK_MONOTONIC;
   const timespec until = real_deadline(clock, *deadline);
   return g_real.cond_timedwait(cond, mutex, &until);
@@ -197,21 +197,21 @@ int pthread_cond_timedwait(pthread_cond_t* cond, pthread_mutex_t* mutex, const t
 
 int pthread_cond_clockwait(pthread_cond_t* cond, pthread_mutex_t* mutex, clockid_t clock, const timespec* deadline) {
   resolve();
-  if (!fast() || deadline == nullptr || !scaled(clock)) return g_real.cond_clockwait(cond, mutex, clock, deadline);
+  if (!fast() || !scaled(clock)) return g_real.cond_clockwait(cond, mutex, clock, deadline);
   const timespec until = real_deadline(clock, *deadline);
   return g_real.cond_clockwait(cond, mutex, clock, &until);
 }
 
 int sem_timedwait(sem_t* sem, const timespec* deadline) {
   resolve();
-  if (!fast() || deadline == nullptr) return g_real.sem_timedwait(sem, deadline);
+  if (!fast()) return g_real.sem_timedwait(sem, deadline);
   const timespec until = real_deadline(CLOCK_REALTIME, *deadline);
   return g_real.sem_timedwait(sem, &until);
 }
 
 int sem_clockwait(sem_t* sem, clockid_t clock, const timespec* deadline) {
   resolve();
-  if (!fast() || deadline == nullptr || !scaled(clock)) return g_real.sem_clockwait(sem, clock, deadline);
+  if (!fast() || !scaled(clock)) return g_real.sem_clockwait(sem, clock, deadline);
   const timespec until = real_deadline(clock, *deadline);
   return g_real.sem_clockwait(sem, clock, &until);
 }
